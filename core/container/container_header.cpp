@@ -1,5 +1,10 @@
 #include "core/container/container_header.hpp"
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <optional>
+
 namespace zarrow {
 
 const char* headerMessage(HeaderResult result)
@@ -10,6 +15,156 @@ const char* headerMessage(HeaderResult result)
     case HeaderResult::UnsupportedVersion: return "File is of unsupported version\n";
     }
     return "Bad file format\n";
+}
+
+namespace {
+
+int32_t readLe32(const uint8_t* p)
+{
+    const uint32_t value = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 |
+                           uint32_t{p[3]} << 24;
+    return static_cast<int32_t>(value);
+}
+
+// A chunk body inside the file: its offset and size, both known to lie within the file.
+struct ChunkBody {
+    size_t offset;
+    size_t size;
+};
+
+// Walks the chunks after the RIFF header. Each search begins where the previous chunk ended;
+// chunks with other identifiers are skipped by their stated size, without padding.
+struct ChunkCursor {
+    std::span<const uint8_t> file;
+    size_t position = 12;
+
+    // The body of the next chunk with this identifier, or nothing when the search runs off
+    // the end of the file or meets a chunk whose size is negative or reaches past the end.
+    std::optional<ChunkBody> findChunk(const char (&id)[5])
+    {
+        while (file.size() - position >= 8) {
+            const uint8_t* header = file.data() + position;
+            const int32_t size = readLe32(header + 4);
+            if (size < 0 || static_cast<size_t>(size) > file.size() - position - 8)
+                return std::nullopt;
+            const ChunkBody body{position + 8, static_cast<size_t>(size)};
+            position = body.offset + body.size;
+            if (std::memcmp(header, id, 4) == 0)
+                return body;
+        }
+        return std::nullopt;
+    }
+};
+
+// Each token of the packed raw bytes begins with one flag bit; a copy (17 bits) yields at most
+// 64 bytes. Every token must begin inside the packed body, so a body of n bytes yields at most
+// 64 bytes for each 17 bits begun.
+int64_t maxRawLength(size_t packedBytes)
+{
+    const int64_t bits = static_cast<int64_t>(packedBytes) * 8;
+    return (bits + 16) / 17 * 64;
+}
+
+HeaderResult parseFmt(std::span<const uint8_t> file, ChunkBody body, StreamInfo& info)
+{
+    if (body.size < 12)
+        return HeaderResult::BadFormat;
+    const uint8_t* b = file.data() + body.offset;
+    info.sampleFrames = readLe32(b);
+    info.streamRateShift = b[4];
+    info.bandLayout = b[6];
+    info.version = b[7];
+    if (info.version != 1)
+        return HeaderResult::UnsupportedVersion;
+    info.channels = b[5];
+    info.sampleRate = readLe32(b + 8);
+    return HeaderResult::Ok;
+}
+
+bool parseFile(std::span<const uint8_t> file, ChunkBody body, StreamInfo& info)
+{
+    if (body.size < 4)
+        return false;
+    const uint8_t* b = file.data() + body.offset;
+    const int32_t count = readLe32(b);
+    if (count < 0 || count > kMaxSegments || body.size - 4 < size_t{16} * count)
+        return false;
+    info.segmentCount = count;
+    info.segments = {};
+    for (int32_t i = 0; i < count; ++i) {
+        const uint8_t* e = b + 4 + 16 * i;
+        info.segments[i] = {readLe32(e), readLe32(e + 4), readLe32(e + 8), readLe32(e + 12)};
+    }
+    // The name runs to its terminator or to the end of the body.
+    const uint8_t* name = b + 4 + 16 * size_t(count);
+    const uint8_t* bodyEnd = b + body.size;
+    const size_t nameLength = static_cast<size_t>(std::find(name, bodyEnd, 0) - name);
+    if (nameLength > kSourceNameSize - 1)
+        return false;
+    std::fill(std::begin(info.sourceName), std::end(info.sourceName), '\0');
+    std::memcpy(info.sourceName, name, nameLength);
+    return true;
+}
+
+bool parseRaw(std::span<const uint8_t> file, ChunkBody body, StreamInfo& info)
+{
+    if (body.size < 4)
+        return false;
+    const int32_t rawLength = readLe32(file.data() + body.offset);
+    if (rawLength < 0 || rawLength > maxRawLength(body.size - 4))
+        return false;
+    // Read positions are 32-bit: the packed bytes must start below 2^31.
+    if (body.offset + 4 > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        return false;
+    info.rawLength = rawLength;
+    info.rawStreamOffset = static_cast<int32_t>(body.offset + 4);
+    return true;
+}
+
+} // namespace
+
+HeaderResult parseContainerHeader(std::span<const uint8_t> file, StreamInfo& info)
+{
+    if (file.size() < 12 || std::memcmp(file.data(), "RIFF", 4) != 0 ||
+        std::memcmp(file.data() + 8, "ZRit", 4) != 0)
+        return HeaderResult::BadFormat;
+
+    // Parse into a copy so that a rejected file leaves the caller's record as it was.
+    StreamInfo parsed = info;
+    ChunkCursor cursor{file};
+
+    const auto fmt = cursor.findChunk("fmt ");
+    if (!fmt)
+        return HeaderResult::BadFormat;
+    const HeaderResult fmtResult = parseFmt(file, *fmt, parsed);
+    if (fmtResult == HeaderResult::UnsupportedVersion) {
+        // The rejected stream's fields are kept, but not its channels and rate: the status
+        // display goes on showing those of the last accepted file.
+        info.sampleFrames = parsed.sampleFrames;
+        info.streamRateShift = parsed.streamRateShift;
+        info.bandLayout = parsed.bandLayout;
+        info.version = parsed.version;
+        return fmtResult;
+    }
+    if (fmtResult != HeaderResult::Ok)
+        return fmtResult;
+
+    const auto fileBody = cursor.findChunk("file");
+    if (!fileBody || !parseFile(file, *fileBody, parsed))
+        return HeaderResult::BadFormat;
+
+    const auto raw = cursor.findChunk("raw ");
+    if (!raw || !parseRaw(file, *raw, parsed))
+        return HeaderResult::BadFormat;
+
+    const auto stream = cursor.findChunk("zrst");
+    if (!stream)
+        return HeaderResult::BadFormat;
+    parsed.streamBytes = static_cast<int32_t>(stream->size);
+    parsed.streamData = file.data() + stream->offset;
+
+    info = parsed;
+    return HeaderResult::Ok;
 }
 
 } // namespace zarrow

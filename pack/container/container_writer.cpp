@@ -1,5 +1,7 @@
 #include "pack/container/container_writer.hpp"
 
+#include "pack/container/raw_compressor.hpp"
+
 namespace zarrow::pack {
 
 void appendLe32(std::vector<uint8_t>& out, uint32_t value)
@@ -36,7 +38,8 @@ Chunk fmtChunk(int32_t sampleFrames, uint8_t streamRateShift, uint8_t channels, 
 {
     Chunk chunk{"fmt ", {}};
     appendLe32(chunk.body, static_cast<uint32_t>(sampleFrames));
-    chunk.body.insert(chunk.body.end(), {streamRateShift, channels, bandLayout, version});
+    appendLe32(chunk.body, uint32_t{streamRateShift} | uint32_t{channels} << 8 | uint32_t{bandLayout} << 16 |
+                               uint32_t{version} << 24);
     appendLe32(chunk.body, static_cast<uint32_t>(sampleRate));
     return chunk;
 }
@@ -57,9 +60,15 @@ Chunk fileChunk(std::span<const SegmentEntry> segments, std::string_view sourceN
 Chunk rawChunk(int32_t rawLength, std::span<const uint8_t> packedRaw)
 {
     Chunk chunk{"raw ", {}};
+    chunk.body.reserve(4 + packedRaw.size());
     appendLe32(chunk.body, static_cast<uint32_t>(rawLength));
     chunk.body.insert(chunk.body.end(), packedRaw.begin(), packedRaw.end());
     return chunk;
+}
+
+Chunk packedRawChunk(std::span<const uint8_t> rawBytes)
+{
+    return rawChunk(static_cast<int32_t>(rawBytes.size()), compressRaw(rawBytes));
 }
 
 Chunk streamChunk(std::span<const uint8_t> stream)

@@ -23,6 +23,8 @@ Chunk fmtChunk(int32_t sampleFrames, uint8_t streamRateShift, uint8_t channels, 
                int32_t sampleRate, uint8_t version = 1);
 Chunk fileChunk(std::span<const SegmentEntry> segments, std::string_view sourceName);
 Chunk rawChunk(int32_t rawLength, std::span<const uint8_t> packedRaw);
+// A "raw " chunk holding these non-audio bytes, packed.
+Chunk packedRawChunk(std::span<const uint8_t> rawBytes);
 Chunk streamChunk(std::span<const uint8_t> stream);
 // A "zrst" body from 16-bit words, stored little-endian.
 Chunk streamChunk(std::span<const uint16_t> words);
