@@ -1,9 +1,10 @@
 #pragma once
 // The frame decoder: one DecoderState per decoded stream. Several may live in one process.
 //
-// What the decoder remembers between frames (carried spectrum rows, ring, trees, bit reader,
-// frame counters, noise position) is kept apart from per-frame scratch (transform buffer,
-// envelope row, envelope levels).
+// A frame holds frameLength samples per channel: for each channel a picture of 128 rows of
+// binCount frequency bins, filled with band-shaped noise and coded sinusoidal components
+// (atoms), and turned into samples row by row by the synthesis. The output rate may be a power
+// of two below the stream's rate; rows then keep only the lower bins.
 
 #include <array>
 #include <atomic>
@@ -11,16 +12,14 @@
 #include <span>
 #include <vector>
 
+#include "core/decoder/bit_reader.hpp"
+#include "core/decoder/equalizer.hpp"
+#include "core/decoder/huffman_tree.hpp"
+#include "core/decoder/noise.hpp"
+#include "core/decoder/noise_seed.hpp"
+#include "core/decoder/synthesis.hpp"
+
 namespace zarrow {
-
-// State of the noise generator. Every set-up advances it by 3072 steps and the noise tables
-// depend on it, so tools that decode files independently hand in a fresh one (seed 0).
-struct NoiseSeed {
-    std::atomic<uint32_t> value{0};
-};
-
-// The generator state that belongs to the process: 0 at program start, never reset.
-NoiseSeed& processNoiseSeed();
 
 // Set-up results.
 //   0  ready
@@ -31,34 +30,33 @@ inline constexpr int kSetUpOk = 0;
 inline constexpr int kSetUpNoMemory = -1;
 inline constexpr int kSetUpUnsupported = -2;
 
-// One Huffman tree node. Inner nodes have value -1 and child indices; leaves hold a symbol
-// and, for symbols up to 63, the base of their extra-bits range.
-struct TreeNode {
-    int32_t value = 0;
-    uint8_t child0 = 0;
-    uint8_t child1 = 0;
-    int32_t base = 0;
-};
-using HuffmanTree = std::array<TreeNode, 512>;
-
 class DecoderState {
 public:
+    static constexpr int kSubblocksPerFrame = 128;   // rows synthesized per frame
+    static constexpr int kRowCount = 144;            // rows kept: 16 more are carried into the next frame
+    static constexpr int kCarriedRows = kRowCount - kSubblocksPerFrame;
+    static constexpr int kNoiseBlocksPerFrame = 64;  // envelope steps per frame, two rows each
+
     DecoderState() = default;
     DecoderState(const DecoderState&) = delete;
     DecoderState& operator=(const DecoderState&) = delete;
 
-    // stream: the "zrst" body, read as little-endian 16-bit words (an odd last byte is ignored).
-    // rateShift is limited to streamRateShift and the value used is written back.
+    // stream: the "zrst" body, read as little-endian 16-bit words (an odd last byte is ignored);
+    // it must stay valid while the decoder is set up. totalSamples: samples per channel at the
+    // output rate. rateShift is limited to streamRateShift and the value used is written back.
+    // A decoder already set up is released first. Returns kSetUpOk, kSetUpNoMemory or
+    // kSetUpUnsupported; after a failure the decoder is released.
     int decoderSetUp(std::span<const uint8_t> stream, int32_t totalSamples, int32_t streamRateShift,
                      int32_t& rateShift, int32_t streamChannels, bool downmixToMono,
                      int32_t bandLayout, NoiseSeed& noiseSeed = processNoiseSeed());
 
     // The next block: frameLength x outputChannels interleaved samples at 256 x 16-bit scale,
-    // valid until the next decodeFrame or decoderFree.
+    // valid until the next decodeFrame or decoderFree; null when the decoder is not set up.
     const int32_t* decodeFrame();
 
     // Limits the frame index to 0..frameCount, stores it in nextFrame and returns it. May be
-    // called from another thread while a frame is decoded.
+    // called from another thread while a frame is decoded; the frame after the one under way
+    // is then the one asked for.
     int32_t decoderSeek(int32_t frame);
 
     void decoderFree();
@@ -72,17 +70,66 @@ public:
     // Read by players, writers and the status display.
     int32_t nextFrame() const { return nextFrame_.load(std::memory_order_relaxed); }
     int32_t frameCount = 0;
-    int32_t frameLength = 0;
-    int32_t streamFrameLength = 0;
-    int32_t binCount = 0;
+    int32_t frameLength = 0;       // output samples per channel per frame: 2^(rateShift + 13)
+    int32_t streamFrameLength = 0; // the same at the stream's own rate
+    int32_t binCount = 0;          // bins per row and samples per row: 2^(rateShift + 6)
     int32_t outputChannels = 0;
     int32_t rateShift = 0;
 
-    // The rest of the record (configuration, carried state, scratch) is laid out by the
-    // decoder's own stages.
+    // Inspection, for tests and tools.
+    enum class Plane { kRe, kIm };
+    bool isSetUp() const { return setUp_; }
+    std::span<const int32_t> spectrumRow(Plane plane, int channel, int row) const;
+    int32_t readerFrame() const { return readerFrame_; }
+    const decoder::BitReader& reader() const { return reader_; }
+    const decoder::HuffmanTree& tree(int index) const { return trees_[index]; }
+    const decoder::NoiseLayer& noiseLayer() const { return noise_; }
+    const decoder::EqTable& eqTable() const { return eqTable_; }
+    // Bytes of working storage held by a set-up decoder, the record itself included.
+    size_t memoryBytes() const;
 
 private:
-    std::atomic<int32_t> nextFrame_{0};
+    enum Tree { kEnvValueTree, kEnvRunTree, kLevelTree, kGapTree, kTreeCount };
+
+    int32_t* rowOf(Plane plane, int channel, int row);
+    void prepareRows();
+    void moveToWantedFrame(int32_t wanted);
+    void decodeEnvelopes();
+    void reconstructSpectrum();
+    void decodeAtoms(int resolution, int outputChannel);
+    void synthesizeFrame();
+    void advanceRing();
+
+    // Configuration, set by set-up
+    bool setUp_ = false;
+    int32_t totalSamples_ = 0;
+    int32_t streamRateShift_ = 0;
+    int32_t streamChannels_ = 0;
+    int32_t bandLayout_ = 0;
+    int32_t bandCount_ = 0;
+    int32_t lastBin_ = 0;
+    int32_t ringLength_ = 0;
+
+    // Carried from frame to frame
+    decoder::BitReader reader_;
+    int32_t readerFrame_ = 0;              // frame at whose sync the reader stands
+    std::atomic<int32_t> nextFrame_{0};    // frame the next decodeFrame produces
+    std::array<decoder::HuffmanTree, kTreeCount> trees_{}; // kept across set-ups
+    // Per output channel, re plane then im plane, kRowCount rows of binCount values: rows
+    // 128..143 become rows 0..15 of the next frame, the even rows 16..126 keep the last noise.
+    std::vector<int32_t> spectrum_;
+    // outputChannels-interleaved samples, 4 blocks of frameLength; the synthesis adds into the
+    // block at ringPos and the first binCount samples of the block after it.
+    std::vector<int32_t> ring_;
+    int32_t ringPos_ = 0;
+    const int32_t* outputBlock_ = nullptr;
+    decoder::NoiseLayer noise_;            // phasor position
+    decoder::EqTable eqTable_{};           // written by updateEqualizer from any thread
+
+    // Scratch of one frame
+    // Per stream channel, 64 envelope steps of bandCount bytes: 0 silent, else level + 1.
+    std::vector<uint8_t> envelopeLevels_;
+    std::array<int32_t, decoder::kMaxTransformSize> transformBuffer_{};
 };
 
 } // namespace zarrow

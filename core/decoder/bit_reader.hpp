@@ -1,0 +1,84 @@
+#pragma once
+// The frame bitstream as one continuous string of bits: little-endian 16-bit words, least
+// significant bit first. Reads never leave the words: once the last word has been loaded
+// endOfData is raised, and every later load repeats the last word.
+
+#include <cstdint>
+#include <span>
+
+namespace zarrow::decoder {
+
+inline constexpr uint32_t kSyncFirst = 0x525A;  // first half of the frame sync
+inline constexpr uint32_t kSyncSecond = 0x5449; // second half, right after the first
+
+class BitReader {
+public:
+    // Reads from the start of stream (an odd last byte belongs to no word); the buffer is
+    // empty and endOfData clear.
+    void attach(std::span<const uint8_t> stream);
+
+    // The next `count` bits (0..16), the first of them in bit 0. Loads one word whenever 15 bits
+    // or fewer are in hand, so the moment endOfData rises follows the pattern of reads exactly.
+    uint32_t readBits(int count)
+    {
+        if (bitCount_ <= 15)
+            loadWord();
+        const uint32_t value = bitBuffer_ & ((1u << count) - 1u);
+        bitBuffer_ >>= count;
+        bitCount_ -= count;
+        return value;
+    }
+
+    // Consumes the 32 bits of a sync.
+    void skipSync()
+    {
+        readBits(16);
+        readBits(16);
+    }
+
+    // Places the reader on the first bit of the next sync at or after the current position.
+    // Gives up with endOfData set when the data runs out first; a search that starts with
+    // endOfData set finds only a sync that begins exactly where the reader stands.
+    // Returns whether a sync was found.
+    bool findNextSync();
+
+    // Places the reader on the first bit of the nearest sync that begins at least 17 bits
+    // before the current position, testing blocks of 16 positions backwards from there down to
+    // the block at bit 0. Returns false, with the reader and endOfData as they were, when no
+    // such sync exists.
+    bool findPreviousSync();
+
+    bool endOfData() const { return endOfData_; }
+
+    // Bits consumed since the start, counted the way the reader's own repositioning counts
+    // them: once the last word is loaded the word index stays on it, so this lags the bits
+    // actually consumed by 16.
+    int64_t position() const { return 16 * int64_t{wordIndex()} - bitCount_; }
+    // Bits actually consumed (past the end the last word counts again at every load).
+    int64_t consumedBits() const { return 16 * int64_t{nextWord_} - bitCount_; }
+    int32_t wordCount() const { return wordCount_; }
+
+private:
+    uint32_t word(int64_t index) const;
+    int32_t wordIndex() const { return nextWord_ < wordCount_ ? nextWord_ : wordCount_ - 1; }
+    void loadWord();
+    void reposition(int64_t bit);
+    void slide(uint32_t& window)
+    {
+        window = (window >> 1) | (readBits(1) << 15);
+    }
+    // Whether a whole sync begins at bit `bit` of the stream as the reader would see it,
+    // with the last word repeated past the end.
+    bool syncAt(int64_t bit) const;
+
+    const uint8_t* bytes_ = nullptr;
+    int32_t wordCount_ = 0;
+    // Index of the next word to load, not held back at the end (it stops growing two words
+    // past it); the word actually loaded is the last one from there on.
+    int32_t nextWord_ = 0;
+    uint32_t bitBuffer_ = 0; // bits in hand; the next bit of the stream is bit 0
+    int32_t bitCount_ = 0;   // 0..31
+    bool endOfData_ = false;
+};
+
+} // namespace zarrow::decoder

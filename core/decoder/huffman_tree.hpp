@@ -1,0 +1,48 @@
+#pragma once
+// The four Huffman trees of a frame: reading a tree description and decoding symbols.
+
+#include <array>
+#include <cstdint>
+
+#include "core/decoder/bit_reader.hpp"
+
+namespace zarrow::decoder {
+
+// Node indices are 8-bit, so a tree has at most 256 nodes.
+inline constexpr int kMaxTreeNodes = 256;
+
+// An all-zero node is a leaf of symbol 0 with base 0: a fresh tree decodes 0 without reading.
+struct TreeNode {
+    int32_t value = 0;      // -1 for an inner node, else the leaf's symbol
+    uint8_t child[2] = {};  // inner node: the node to go to on bit 0 and on bit 1
+    uint8_t extraBits = 0;  // leaf: raw bits after the symbol when decoded with extra bits
+    int32_t base = 0;       // leaf: the value of the symbol's first extra-bits code
+};
+using HuffmanTree = std::array<TreeNode, kMaxTreeNodes>;
+
+// Result of readTree.
+//   kTreeRead      a new tree was read
+//   kTreeKept      the description was the 4-bit field 0: the tree in force stays
+//   kTreeTooLarge  the description needs more than 256 nodes; reading stopped there and the
+//                  tree became the single leaf of symbol 0
+enum class TreeResult { kTreeRead, kTreeKept, kTreeTooLarge };
+
+// Reads a pre-order tree description: a 4-bit valueBits field (0 = keep the tree), then per
+// node a flag bit, 0 for an inner node (its child-0 subtree follows, then its child-1
+// subtree), 1 for a leaf followed by its symbol in valueBits bits.
+TreeResult readTree(BitReader& reader, HuffmanTree& tree);
+
+// Walks the tree one bit per step from the root. With extra bits, a leaf of symbol s <= 63
+// reads s/4 raw bits more and returns kExtraBase[s] plus them; a symbol above 63 has no such
+// range and returns kBeyondExtraRange without reading.
+inline int32_t decodeSymbol(BitReader& reader, const HuffmanTree& tree, bool withExtraBits)
+{
+    const TreeNode* node = &tree[0];
+    while (node->value < 0)
+        node = &tree[node->child[reader.readBits(1)]];
+    if (!withExtraBits)
+        return node->value;
+    return node->base + static_cast<int32_t>(reader.readBits(node->extraBits));
+}
+
+} // namespace zarrow::decoder
