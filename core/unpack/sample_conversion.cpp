@@ -1,0 +1,99 @@
+#include "core/unpack/sample_conversion.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "core/unpack/output_format.hpp"
+
+namespace zarrow {
+
+namespace {
+
+// floor(log2(i)) for i = 1..255, 0 for i = 0: the mu-law exponent of magnitude >> 7.
+constexpr std::array<uint8_t, 256> kExponentTable = [] {
+    std::array<uint8_t, 256> table{};
+    for (int i = 2; i < 256; ++i)
+        table[i] = static_cast<uint8_t>(table[i / 2] + 1);
+    return table;
+}();
+
+int32_t roundToPcm8(int32_t v) { return std::clamp((v + 128) >> 8, -128, 127); }
+
+void storeLe16(uint8_t* out, int32_t value)
+{
+    out[0] = static_cast<uint8_t>(value);
+    out[1] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> 8);
+}
+
+// 8-bit delta: the stored step is limited to -128..127, and the predictor follows the value
+// the stored steps rebuild, not the wanted one.
+uint8_t delta8(int32_t v, int32_t& previous)
+{
+    const int32_t wanted = roundToPcm8(v);
+    const int32_t d = wanted - previous;
+    if (d < -128) {
+        previous -= 128;
+        return static_cast<uint8_t>(-128);
+    }
+    if (d > 127) {
+        previous += 127;
+        return 127;
+    }
+    previous = wanted;
+    return static_cast<uint8_t>(d);
+}
+
+} // namespace
+
+int32_t storedSampleWidth(int32_t bytesPerSample, int32_t encoding)
+{
+    return encoding == kEncodingMuLaw || bytesPerSample == 1 ? 1 : 2;
+}
+
+int32_t roundToPcm16(int32_t sample)
+{
+    // At 64 bits: x + 128 may not fit in 32.
+    const int64_t v = (int64_t{sample} + 128) >> 8;
+    return static_cast<int32_t>(std::clamp<int64_t>(v, -32768, 32767));
+}
+
+uint8_t muLawCode(int32_t v)
+{
+    const int32_t sign = v < 0 ? 0x80 : 0;
+    const int32_t magnitude = std::min(v < 0 ? -v : v, 32635) + 132;
+    const int32_t exponent = kExponentTable[static_cast<size_t>(magnitude >> 7)];
+    const int32_t mantissa = (magnitude >> (exponent + 3)) & 0x0F;
+    const auto code = static_cast<uint8_t>(~(sign | exponent << 4 | mantissa));
+    return code == 0 ? 0x02 : code;
+}
+
+int64_t convertSamples(const int32_t* samples, int64_t n, int32_t bytesPerSample, int32_t encoding,
+                       int32_t& deltaPrevious, uint8_t* out)
+{
+    const bool oneByte = storedSampleWidth(bytesPerSample, encoding) == 1;
+    for (int64_t i = 0; i < n; ++i) {
+        const int32_t v = roundToPcm16(samples[i]);
+        if (encoding == kEncodingMuLaw) {
+            out[i] = muLawCode(v);
+        } else if (oneByte) {
+            switch (encoding) {
+            case kEncodingUnsigned: out[i] = static_cast<uint8_t>(std::clamp(((v + 128) >> 8) + 128, 0, 255)); break;
+            case kEncodingSigned: out[i] = static_cast<uint8_t>(roundToPcm8(v)); break;
+            default: out[i] = delta8(v, deltaPrevious); break;
+            }
+        } else {
+            switch (encoding) {
+            case kEncodingUnsigned: storeLe16(out + 2 * i, v + 32768); break;
+            case kEncodingSigned: storeLe16(out + 2 * i, v); break;
+            default:
+                // The step wraps to 16 bits, as the reader adds it back with 16-bit wrap.
+                storeLe16(out + 2 * i, v - deltaPrevious);
+                deltaPrevious = v;
+                break;
+            }
+        }
+    }
+    return n;
+}
+
+} // namespace zarrow
