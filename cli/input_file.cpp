@@ -1,0 +1,39 @@
+#include "cli/input_file.hpp"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zr {
+
+std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<std::vector<uint8_t>> result;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
+        size_t got = 0;
+        bool failed = false;
+        while (got < bytes.size() && !failed) {
+            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n > 0)
+                got += static_cast<size_t>(n);
+            else if (n == 0)
+                break; // the file shrank while it was read: take it as far as it went
+            else
+                failed = errno != EINTR;
+        }
+        if (!failed) {
+            bytes.resize(got);
+            result = std::move(bytes);
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
+} // namespace zr

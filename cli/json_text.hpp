@@ -1,0 +1,13 @@
+#pragma once
+// JSON string literals for names read from files.
+
+#include <string>
+#include <string_view>
+
+namespace zr {
+
+// The text as a quoted JSON string. Stored names have no declared character set: bytes above
+// 0x7F are taken as Latin-1, so the result is valid JSON for any bytes.
+std::string jsonString(std::string_view text);
+
+} // namespace zr

@@ -1,0 +1,31 @@
+// zr: shows and unpacks Zarrow files from the command line.
+
+#include <CLI/CLI.hpp>
+
+#include <sys/stat.h>
+
+#include "cli/info_command.hpp"
+#include "cli/interrupt.hpp"
+#include "cli/unpack_command.hpp"
+
+int main(int argc, char** argv)
+{
+    CLI::App app{"Zarrow files: show their headers, and unpack them to WAV, AU or the source file that was packed.", "zr"};
+    app.require_subcommand(1);
+    zr::InfoOptions info;
+    zr::addInfoCommand(app, info);
+    zr::UnpackOptions unpack;
+    zr::addUnpackCommand(app, unpack);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error) == 0 ? 0 : 2;
+    }
+
+    if (app.got_subcommand("info"))
+        return zr::runInfo(info);
+    // Created files get the permissions the user's umask allows, as other tools' files do.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return zr::runUnpack(unpack, zr::installInterruptHandler(), 0666 & ~mask);
+}

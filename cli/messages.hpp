@@ -1,0 +1,24 @@
+#pragma once
+// The texts zr prints for failures: the player's own texts where it has one.
+
+#include <string>
+#include <string_view>
+
+#include "core/container/container_header.hpp"
+
+namespace zr {
+
+inline constexpr std::string_view kCantCreateFile = "Can't create file";
+inline constexpr std::string_view kNoMemory = "Sorry, not enough memory to play";
+
+// "Can't open file <path>, check the name and path".
+std::string cantOpenFile(std::string_view path);
+
+// The header parse's text without its line end: "Bad file format", "File is of unsupported version".
+std::string headerFailure(zarrow::HeaderResult result);
+
+// A name as it may be shown on a terminal: control characters and bytes that are not
+// printable ASCII become \xNN escapes, so a stored name cannot send terminal commands.
+std::string printable(std::string_view text);
+
+} // namespace zr

@@ -1,0 +1,122 @@
+#pragma once
+// Running the built zr in a scratch folder, and what an in-process run of the same settings
+// writes, to compare with.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+#include <sys/wait.h>
+
+#include "core/container/container_header.hpp"
+#include "core/decoder/decoder_state.hpp"
+#include "core/unpack/output_format.hpp"
+#include "core/unpack/unpack_run.hpp"
+#include "unit/unpack/memory_sink.hpp"
+
+namespace zarrow::test {
+
+inline std::vector<uint8_t> readBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void writeBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+inline std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find('\n', start);
+        out.push_back(text.substr(start, end - start));
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return out;
+}
+
+struct ZrResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// A scratch folder that zr runs in; removed with the test.
+class ZrFolder {
+public:
+    ZrFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zr_cli_XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~ZrFolder() { std::filesystem::remove_all(path_); }
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+    // Runs `zr <arguments>` here through the shell; `prefix` runs first in the same shell
+    // (ulimit, trap). Standard output and error are kept apart from the folder's files;
+    // standardOutput sends standard output elsewhere (a device) instead.
+    ZrResult run(const std::string& arguments, const std::string& prefix = "", const std::string& standardOutput = "") const
+    {
+        const std::filesystem::path out = path_.parent_path() / (path_.filename().string() + ".out");
+        const std::filesystem::path err = path_.parent_path() / (path_.filename().string() + ".err");
+        const std::string command = "cd '" + path_.string() + "' && " + prefix + " '" ZR_EXECUTABLE "' " + arguments +
+                                    " > '" + (standardOutput.empty() ? out.string() : standardOutput) + "' 2> '" +
+                                    err.string() + "'";
+        const int raw = std::system(command.c_str());
+        ZrResult result;
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        const auto o = readBytes(out), e = readBytes(err);
+        result.out.assign(o.begin(), o.end());
+        result.err.assign(e.begin(), e.end());
+        std::filesystem::remove(out);
+        std::filesystem::remove(err);
+        return result;
+    }
+
+    // The names of the files in the folder, sorted.
+    std::vector<std::string> files() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(path_))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+// What the library writes for this file and these settings, decoded from noise seed 0.
+inline std::vector<uint8_t> unpackedInProcess(const std::vector<uint8_t>& file, const PlayerSettings& settings)
+{
+    StreamInfo info;
+    EXPECT_EQ(parseContainerHeader(file, info), HeaderResult::Ok);
+    const OutputFormat format = deriveOutputFormat(info, settings, true);
+    DecoderState decoder;
+    NoiseSeed seed;
+    int32_t rateShift = format.rateShift;
+    EXPECT_EQ(decoder.decoderSetUp({info.streamData, size_t(info.streamBytes)}, format.sampleFrames, info.streamRateShift,
+                                   rateShift, info.channels, runDownmixesToMono(settings, true), info.bandLayout, seed),
+              kSetUpOk);
+    MemorySink sink;
+    const std::atomic<bool> stop{false};
+    const UnpackResult result =
+        unpackRun(decoder, settings.equalizer.bands, {.format = format, .info = info, .file = file, .sink = sink, .stop = stop});
+    EXPECT_EQ(result.outcome, UnpackOutcome::finished);
+    return sink.bytes;
+}
+
+} // namespace zarrow::test
