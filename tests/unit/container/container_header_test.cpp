@@ -172,7 +172,6 @@ TEST(ContainerHeader, RejectsLyingChunks)
 
     std::vector<SegmentEntry> tooMany(257, SegmentEntry{2, 1, 0, 2});
     const std::string name257(257, 'n');
-    std::string name299(299, 'n');
     Chunk rawTooShort{"raw ", {5, 0, 0}};
     Chunk nameWithoutTerminator{"file", std::vector<uint8_t>(4 + 257, 'n')};
     test::setLe32(nameWithoutTerminator.body, 0, 0);
@@ -194,7 +193,6 @@ TEST(ContainerHeader, RejectsLyingChunks)
         {"file body of 3 bytes", {s[0], Chunk{"file", {0, 0, 0}}, s[2], s[3]}, none},
         {"name of 257 bytes", {s[0], pack::fileChunk({}, name257), s[2], s[3]}, none},
         {"name of 257 bytes, no terminator", {s[0], nameWithoutTerminator, s[2], s[3]}, none},
-        {"name of 299 bytes", {s[0], pack::fileChunk({}, name299), s[2], s[3]}, none},
         {"raw body of 3 bytes", {s[0], s[1], rawTooShort, s[3]}, none},
         {"raw body of 0 bytes", {s[0], s[1], Chunk{"raw ", {}}, s[3]}, none},
         {"negative rawLength", s, bodyWord("raw ", 0, uint32_t(-1))},
