@@ -52,9 +52,9 @@ int32_t storedSampleWidth(int32_t bytesPerSample, int32_t encoding)
 
 int32_t roundToPcm16(int32_t sample)
 {
-    // At 64 bits: x + 128 may not fit in 32.
-    const int64_t v = (int64_t{sample} + 128) >> 8;
-    return static_cast<int32_t>(std::clamp<int64_t>(v, -32768, 32767));
+    // (x + 128) >> 8 without the sum, which may not fit in 32 bits: bit 7 rounds up.
+    const int32_t v = (sample >> 8) + ((sample >> 7) & 1);
+    return std::clamp(v, -32768, 32767);
 }
 
 uint8_t muLawCode(int32_t v)
@@ -67,30 +67,63 @@ uint8_t muLawCode(int32_t v)
     return code == 0 ? 0x02 : code;
 }
 
+namespace {
+
+// The mu-law code of every 16-bit value, indexed by the value's low 16 bits.
+const std::array<uint8_t, 65536>& muLawTable()
+{
+    static const std::array<uint8_t, 65536> table = [] {
+        std::array<uint8_t, 65536> codes{};
+        for (int32_t v = -32768; v <= 32767; ++v)
+            codes[static_cast<uint16_t>(v)] = muLawCode(v);
+        return codes;
+    }();
+    return table;
+}
+
+// One loop per encoding, so that the simple ones vectorise.
+template <typename Store>
+void convertEach(const int32_t* samples, int64_t n, Store store)
+{
+    for (int64_t i = 0; i < n; ++i)
+        store(i, roundToPcm16(samples[i]));
+}
+
+} // namespace
+
 int64_t convertSamples(const int32_t* samples, int64_t n, int32_t bytesPerSample, int32_t encoding,
                        int32_t& deltaPrevious, uint8_t* out)
 {
-    const bool oneByte = storedSampleWidth(bytesPerSample, encoding) == 1;
-    for (int64_t i = 0; i < n; ++i) {
-        const int32_t v = roundToPcm16(samples[i]);
-        if (encoding == kEncodingMuLaw) {
-            out[i] = muLawCode(v);
-        } else if (oneByte) {
-            switch (encoding) {
-            case kEncodingUnsigned: out[i] = static_cast<uint8_t>(std::clamp(((v + 128) >> 8) + 128, 0, 255)); break;
-            case kEncodingSigned: out[i] = static_cast<uint8_t>(roundToPcm8(v)); break;
-            default: out[i] = delta8(v, deltaPrevious); break;
-            }
-        } else {
-            switch (encoding) {
-            case kEncodingUnsigned: storeLe16(out + 2 * i, v + 32768); break;
-            case kEncodingSigned: storeLe16(out + 2 * i, v); break;
-            default:
-                // The step wraps to 16 bits, as the reader adds it back with 16-bit wrap.
+    if (encoding == kEncodingMuLaw) {
+        const auto& table = muLawTable();
+        convertEach(samples, n, [&](int64_t i, int32_t v) { out[i] = table[static_cast<uint16_t>(v)]; });
+    } else if (storedSampleWidth(bytesPerSample, encoding) == 1) {
+        switch (encoding) {
+        case kEncodingUnsigned:
+            convertEach(samples, n, [&](int64_t i, int32_t v) { out[i] = static_cast<uint8_t>(roundToPcm8(v) + 128); });
+            break;
+        case kEncodingSigned:
+            convertEach(samples, n, [&](int64_t i, int32_t v) { out[i] = static_cast<uint8_t>(roundToPcm8(v)); });
+            break;
+        default:
+            convertEach(samples, n, [&](int64_t i, int32_t v) { out[i] = delta8(v, deltaPrevious); });
+            break;
+        }
+    } else {
+        switch (encoding) {
+        case kEncodingUnsigned:
+            convertEach(samples, n, [&](int64_t i, int32_t v) { storeLe16(out + 2 * i, v + 32768); });
+            break;
+        case kEncodingSigned:
+            convertEach(samples, n, [&](int64_t i, int32_t v) { storeLe16(out + 2 * i, v); });
+            break;
+        default:
+            // The step wraps to 16 bits, as the reader adds it back with 16-bit wrap.
+            convertEach(samples, n, [&](int64_t i, int32_t v) {
                 storeLe16(out + 2 * i, v - deltaPrevious);
                 deltaPrevious = v;
-                break;
-            }
+            });
+            break;
         }
     }
     return n;
