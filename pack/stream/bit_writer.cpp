@@ -1,7 +1,7 @@
 #include "pack/stream/bit_writer.hpp"
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <stdexcept>
 
 namespace zarrow::pack {

@@ -10,7 +10,7 @@
 namespace zarrow::pack {
 
 inline constexpr int kExtraSymbolCount = 64;
-inline constexpr int32_t kMaxExtraValue = 262139;
+inline constexpr int32_t kMaxExtraValue = 262139; // extraBase(63) + 2^15 - 1
 
 // extraBase(0) = 0, extraBase(s) = extraBase(s - 1) + 2^((s - 1) / 4); symbol 0..63.
 int32_t extraBase(int symbol);

@@ -1,8 +1,8 @@
 #include "pack/stream/huffman_code.hpp"
 
-#include <cstddef>
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <functional>
 #include <queue>
 #include <stdexcept>

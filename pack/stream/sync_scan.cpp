@@ -1,7 +1,7 @@
 #include "pack/stream/sync_scan.hpp"
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 
 #include "pack/stream/frame_format.hpp"
 

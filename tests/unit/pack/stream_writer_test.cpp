@@ -5,6 +5,7 @@
 #include <random>
 
 #include "pack/stream/sync_scan.hpp"
+#include "hidden_sync_frame.hpp"
 #include "reference_reader.hpp"
 
 namespace zarrow::pack {
@@ -62,39 +63,10 @@ TEST(StreamWriter, FramesBetweenJunkAreFoundByTheSyncSearch)
     EXPECT_EQ(nextSync(writer.bits(), position), -1);
 }
 
-// A mono frame whose L = 4 atom list spells out the sync in its own bits. With every gap 0
-// and four level classes equally often, an atom is: gap code 0, two bits of level class, three
-// of phase. The sync has a 0 at every sixth bit from bit 5, so six atoms can carry it.
-FrameContent frameHidingASync()
-{
-    const StreamFormat format{2, 1, 4};
-    std::array<int, 32> sync{};
-    for (int i = 0; i < 32; ++i)
-        sync[static_cast<size_t>(i)] = static_cast<int>((kSyncPattern >> i) & 1u);
-    std::vector<Atom> atoms;
-    std::array<int, 4> perClass{};
-    for (int j = 0; j < 6; ++j) {
-        const auto bit = [&](int i) { return i < 32 ? sync[static_cast<size_t>(i)] : 0; };
-        if (j > 0) {
-            EXPECT_EQ(bit(6 * j - 1), 0); // lands on a gap code
-        }
-        const int levelClass = bit(6 * j) << 1 | bit(6 * j + 1);
-        const int phase = bit(6 * j + 2) | bit(6 * j + 3) << 1 | bit(6 * j + 4) << 2;
-        atoms.push_back({0, 1 + j, levelClass, phase});
-        ++perClass[static_cast<size_t>(levelClass)];
-    }
-    for (int levelClass = 0; levelClass < 4; ++levelClass)
-        while (perClass[static_cast<size_t>(levelClass)]++ < 6)
-            atoms.push_back({0, 1 + static_cast<int>(atoms.size()), levelClass, 0});
-    FrameContent content = silentFrame(format);
-    content.channels[0].atoms[4] = atoms;
-    return content;
-}
-
 TEST(StreamWriter, FalseSyncInsideAFrameIsReportedOrAvoided)
 {
     const StreamFormat format{2, 1, 4};
-    const FrameContent content = frameHidingASync();
+    const FrameContent content = testing::frameHidingASync();
 
     StreamWriter plain(format, {TreeReuse::unusedOnly, false});
     plain.writeFrame(content);
