@@ -18,11 +18,11 @@ std::string statusText(const StatusValues& v)
     if (v.channels == 0)
         return "No file";
 
-    const std::string details = "\n" + std::to_string(v.sampleRate) + "Hz   " + channelName(v.channels) + "   " +
-                                formatBitRate(v.streamBytes, v.sampleRate, v.frameCount, v.streamFrameLength) +
-                                "kbit/sec\n" + formatDuration(v.frameCount, v.streamFrameLength, v.sampleRate) +
-                                "\nPosition\t: " + formatPosition(v.nextFrame, v.streamFrameLength, v.sampleRate) +
-                                "\n";
+    std::string details = "\n";
+    details += std::to_string(v.sampleRate) + "Hz   " + channelName(v.channels) + "   ";
+    details += formatBitRate(v.streamBytes, v.sampleRate, v.frameCount, v.streamFrameLength) + "kbit/sec\n";
+    details += formatDuration(v.frameCount, v.streamFrameLength, v.sampleRate) + "\nPosition\t: ";
+    details += formatPosition(v.nextFrame, v.streamFrameLength, v.sampleRate) + "\n";
 
     constexpr std::string_view ellipsis = "...";
     std::string_view name = v.name;
