@@ -35,6 +35,7 @@ int DecoderState::decoderSetUp(std::span<const uint8_t> stream, int32_t totalSam
     frameCount = totalSamples / frameLength + (totalSamples % frameLength != 0 ? 1 : 0);
     nextFrame_.store(0, std::memory_order_relaxed);
     readerFrame_ = 0;
+    onSync_ = false;
 
     try {
         envelopeLevels_.assign(size_t(streamChannels) * kNoiseBlocksPerFrame * bandCount_, 0);
@@ -86,6 +87,14 @@ std::span<const int32_t> DecoderState::spectrumRow(Plane plane, int channel, int
     if (!setUp_ || channel < 0 || channel >= outputChannels || row < 0 || row >= kRowCount)
         return {};
     return {const_cast<DecoderState*>(this)->rowOf(plane, channel, row), size_t(binCount)};
+}
+
+std::span<const uint8_t> DecoderState::envelopeLevels(int streamChannel, int step) const
+{
+    if (!setUp_ || streamChannel < 0 || streamChannel >= streamChannels_ || step < 0 || step >= kNoiseBlocksPerFrame)
+        return {};
+    const size_t offset = (size_t(streamChannel) * kNoiseBlocksPerFrame + size_t(step)) * bandCount_;
+    return {envelopeLevels_.data() + offset, size_t(bandCount_)};
 }
 
 size_t DecoderState::memoryBytes() const

@@ -80,6 +80,8 @@ public:
     enum class Plane { kRe, kIm };
     bool isSetUp() const { return setUp_; }
     std::span<const int32_t> spectrumRow(Plane plane, int channel, int row) const;
+    // The band bytes of one envelope step of the last frame read (0 silent, else level + 1).
+    std::span<const uint8_t> envelopeLevels(int streamChannel, int step) const;
     int32_t readerFrame() const { return readerFrame_; }
     const decoder::BitReader& reader() const { return reader_; }
     const decoder::HuffmanTree& tree(int index) const { return trees_[index]; }
@@ -113,6 +115,7 @@ private:
     // Carried from frame to frame
     decoder::BitReader reader_;
     int32_t readerFrame_ = 0;              // frame at whose sync the reader stands
+    bool onSync_ = false;                  // the last search found a sync (else: at the end)
     std::atomic<int32_t> nextFrame_{0};    // frame the next decodeFrame produces
     std::array<decoder::HuffmanTree, kTreeCount> trees_{}; // kept across set-ups
     // Per output channel, re plane then im plane, kRowCount rows of binCount values: rows

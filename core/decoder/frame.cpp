@@ -45,10 +45,11 @@ const int32_t* DecoderState::decodeFrame()
     std::memset(ring_.data() + size_t(ringPos_ + frameLength) * outputChannels, 0,
                 size_t(frameLength) * outputChannels * sizeof(int32_t));
 
-    reader_.findNextSync();
+    onSync_ = reader_.findNextSync();
     const int32_t wanted = nextFrame_.load(std::memory_order_relaxed);
     moveToWantedFrame(wanted);
-    if (!reader_.endOfData()) {
+    const bool dataRead = !reader_.endOfData();
+    if (dataRead) {
         reader_.skipSync();
         for (auto& tree : trees_)
             decoder::readTree(reader_, tree);
@@ -60,7 +61,10 @@ const int32_t* DecoderState::decodeFrame()
     }
     synthesizeFrame();
 
-    readerFrame_ += 1;
+    // The next search reaches the sync after the one just read. Without data the reader stands
+    // where it stood: at the end, or on a sync in the last word that it could not read past.
+    if (dataRead)
+        readerFrame_ += 1;
     // A seek stored while this frame was decoded stands as it was asked for.
     int32_t expected = wanted;
     nextFrame_.compare_exchange_strong(expected, wanted + 1, std::memory_order_relaxed);
@@ -84,6 +88,8 @@ void DecoderState::prepareRows()
 }
 
 // Closes the distance between the reader's frame and the wanted one, one sync at a time.
+// readerFrame counts the sync the reader stands on, or the syncs there are when it stands at
+// the end of the data, so that a seek back from there lands on the frame asked for.
 void DecoderState::moveToWantedFrame(int32_t wanted)
 {
     while (readerFrame_ > wanted) {
@@ -93,11 +99,12 @@ void DecoderState::moveToWantedFrame(int32_t wanted)
             readerFrame_ = wanted;
             break;
         }
+        onSync_ = true;
         readerFrame_ -= 1;
     }
-    while (readerFrame_ < wanted) {
+    while (readerFrame_ < wanted && onSync_) {
         reader_.skipSync();
-        reader_.findNextSync();
+        onSync_ = reader_.findNextSync();
         readerFrame_ += 1;
     }
 }
