@@ -1,0 +1,205 @@
+#include "pack/encoder/atom_search.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace zarrow::pack {
+
+namespace {
+
+// The rows a frame's atoms reach (up to row 142) plus one on each side.
+constexpr int kSpectraRows = 147;
+// After an atom is taken out, the bins around it are evaluated again; further bins change
+// little, and a stale value is checked again before it is used.
+constexpr int kRefreshRadius = 8;
+
+} // namespace
+
+AtomSearch::AtomSearch(const AtomModel& model, const AtomSearchTuning& tuning)
+    : model_(model), tuning_(tuning), spectra_(model.binCount())
+{
+    for (int i = 0; i < 512; ++i)
+        turn_[static_cast<size_t>(i)] = AtomModel::turn512(i);
+    for (int l = 0; l < kResolutionCount; ++l) {
+        for (int g = 0; g < (1 << (l + 3)); ++g) {
+            Group group;
+            group.resolution = l;
+            group.group = g;
+            group.energy.assign(static_cast<size_t>(model.positions(l)), 0.0f);
+            group.used.assign(static_cast<size_t>(model.positions(l)), 0);
+            groups_.push_back(std::move(group));
+        }
+    }
+}
+
+std::complex<double> AtomSearch::correlation(const Group& g, int position) const
+{
+    const int l = g.resolution;
+    const int h = position >> (4 - l);
+    std::complex<double> s = 0;
+    for (int k = 0; k < AtomModel::span(l); ++k) {
+        const std::complex<double>* x = spectra_.row(firstRow(g) + k);
+        const std::complex<double> d = std::conj(x[h]) - std::conj(x[h + 1]);
+        s += model_.window(l, k) / 256.0 * turn_[static_cast<size_t>(AtomModel::rowPhase(l, position, k))] * d;
+    }
+    return s;
+}
+
+// With phase θ the correlation is cos θ·Im S + sin θ·Re S; the best gain takes out C²/|atom|².
+double AtomSearch::bestContinuous(int resolution, int position, std::complex<double> s) const
+{
+    double best = 0;
+    for (int c = 0; c < kPhaseCodes; ++c) {
+        const double angle = std::numbers::pi / 4 * c;
+        const double corr = std::cos(angle) * s.imag() + std::sin(angle) * s.real();
+        if (corr > 0)
+            best = std::max(best, corr * corr / model_.energy(resolution, position, c));
+    }
+    return best;
+}
+
+AtomSearch::Choice AtomSearch::quantize(int resolution, int position, std::complex<double> s) const
+{
+    Choice best;
+    for (int c = 0; c < kPhaseCodes; ++c) {
+        const double angle = std::numbers::pi / 4 * c;
+        const double corr = std::cos(angle) * s.imag() + std::sin(angle) * s.real();
+        if (corr <= 0)
+            continue;
+        const double e = model_.energy(resolution, position, c);
+        for (int level = 0; level < kLevelCount; ++level) {
+            const double m = AtomModel::levelGain(level);
+            const double taken = 2 * m * corr - m * m * e;
+            if (taken > best.energy)
+                best = {c, level, m, taken};
+            if (m * e > corr) // past the best gain: larger levels take out less
+                break;
+        }
+    }
+    return best;
+}
+
+void AtomSearch::evaluateBins(Group& g, int fromBin, int toBin)
+{
+    const int l = g.resolution;
+    const int step = AtomModel::step(l);
+    const int span = AtomModel::span(l);
+    std::array<std::complex<double>, 31> d;
+    for (int h = std::max(1, fromBin); h <= std::min(model_.binCount() - 2, toBin); ++h) {
+        for (int k = 0; k < span; ++k) {
+            const std::complex<double>* x = spectra_.row(firstRow(g) + k);
+            d[static_cast<size_t>(k)] = (std::conj(x[h]) - std::conj(x[h + 1])) * (model_.window(l, k) / 256.0);
+        }
+        for (int f = 0; f < step; ++f) {
+            const int position = h * step + f;
+            if (g.used[static_cast<size_t>(position)]) {
+                g.energy[static_cast<size_t>(position)] = 0;
+                continue;
+            }
+            std::complex<double> s = 0;
+            for (int k = 0; k < span; ++k)
+                s += turn_[static_cast<size_t>(AtomModel::rowPhase(l, position, k))] * d[static_cast<size_t>(k)];
+            g.energy[static_cast<size_t>(position)] = static_cast<float>(bestContinuous(l, position, s));
+        }
+    }
+}
+
+// The best position whose energy stands above the median of the bins around it.
+void AtomSearch::chooseBest(Group& g)
+{
+    const int l = g.resolution;
+    const int step = AtomModel::step(l);
+    const int bins = model_.binCount();
+    std::vector<float> binEnergy(static_cast<size_t>(bins), 0.0f);
+    for (int pos = step; pos < (bins - 1) * step; ++pos)
+        binEnergy[static_cast<size_t>(pos / step)] =
+            std::max(binEnergy[static_cast<size_t>(pos / step)], g.energy[static_cast<size_t>(pos)]);
+    const double minEnergy = tuning_.minEnergyPerSample * model_.length(l);
+    g.bestPosition = -1;
+    g.bestEnergy = 0;
+    std::array<float, 64> around;
+    for (int h = 1; h <= bins - 2; ++h) {
+        const float peak = binEnergy[static_cast<size_t>(h)];
+        if (peak < minEnergy || peak <= g.bestEnergy)
+            continue;
+        const int from = std::max(1, h - tuning_.floorHalfWidth);
+        const int to = std::min(bins - 2, h + tuning_.floorHalfWidth);
+        const auto count = static_cast<size_t>(to - from + 1);
+        std::copy(&binEnergy[static_cast<size_t>(from)], &binEnergy[static_cast<size_t>(from)] + count, around.begin());
+        std::nth_element(around.begin(), around.begin() + static_cast<ptrdiff_t>(count / 2), around.begin() + static_cast<ptrdiff_t>(count));
+        if (peak < tuning_.peakOverFloor * around[count / 2])
+            continue;
+        for (int f = 0; f < step; ++f) {
+            const int pos = h * step + f;
+            if (g.energy[static_cast<size_t>(pos)] > g.bestEnergy) {
+                g.bestEnergy = g.energy[static_cast<size_t>(pos)];
+                g.bestPosition = pos;
+            }
+        }
+    }
+}
+
+std::array<std::vector<Atom>, kResolutionCount> AtomSearch::run(std::vector<float>& residual, int64_t frameRow,
+                                                                const LevelOffsets& offsets)
+{
+    frameRow_ = frameRow;
+    const int w = model_.binCount();
+    spectra_.reset(residual, frameRow - 1, kSpectraRows);
+    for (Group& g : groups_) {
+        std::fill(g.used.begin(), g.used.end(), 0);
+        evaluateBins(g, 1, w - 2);
+        chooseBest(g);
+    }
+
+    std::array<std::vector<Atom>, kResolutionCount> atoms;
+    int count = 0;
+    double loudest = 0; // energy per sample of the loudest atom taken
+    while (count < tuning_.maxAtomsPerFrame) {
+        Group* best = nullptr;
+        for (Group& g : groups_)
+            if (g.bestPosition >= 0 && (!best || g.bestEnergy > best->bestEnergy))
+                best = &g;
+        if (!best)
+            break;
+        const int l = best->resolution;
+        const int pos = best->bestPosition;
+        // The stored energy may be stale; the rounded choice is made from the fresh residual.
+        const std::complex<double> s = correlation(*best, pos);
+        const Choice choice = quantize(l, pos, s);
+        const double fresh = bestContinuous(l, pos, s);
+        const double perSample = choice.energy / model_.length(l);
+        if (perSample < loudest * tuning_.minRelativeEnergy)
+            break; // candidates come largest first: what is left takes out less still
+        loudest = std::max(loudest, perSample);
+        const bool tooSmall = perSample < tuning_.minEnergyPerSample;
+        if (tooSmall || fresh < 0.5 * best->bestEnergy) {
+            best->energy[static_cast<size_t>(pos)] = tooSmall ? 0.0f : static_cast<float>(fresh);
+            chooseBest(*best);
+            continue;
+        }
+
+        const int bin = pos >> (4 - l);
+        const int32_t levelClass = LevelOffsets::codeFor(choice.level, offsets.forBin(bin));
+        atoms[static_cast<size_t>(l)].push_back({best->group, pos, levelClass, choice.phaseCode});
+        ++count;
+        best->used[static_cast<size_t>(pos)] = 1;
+        best->energy[static_cast<size_t>(pos)] = 0;
+        const int64_t first = firstRow(*best);
+        const int64_t last = first + AtomModel::span(l) - 1;
+        model_.addAtom(&residual[static_cast<size_t>(first * w)], l, pos, choice.phaseCode, -choice.gain);
+        spectra_.update(residual, first - 1, last + 1);
+
+        for (Group& g : groups_) {
+            const int64_t gFirst = firstRow(g);
+            const int64_t gLast = gFirst + AtomModel::span(g.resolution) - 1;
+            if (gLast < first - 1 || gFirst > last + 1)
+                continue;
+            evaluateBins(g, bin - kRefreshRadius, bin + 1 + kRefreshRadius);
+            chooseBest(g);
+        }
+    }
+    return atoms;
+}
+
+} // namespace zarrow::pack

@@ -1,0 +1,76 @@
+#include "pack/encoder/row_spectra.hpp"
+
+#include <algorithm>
+#include <fftw3.h>
+#include <mutex>
+
+namespace zarrow::pack {
+
+namespace {
+
+// Plans are made and destroyed under one lock: the planner is not thread-safe, execution is.
+std::mutex& plannerLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+} // namespace
+
+RealTransform::RealTransform(int size) : size_(size)
+{
+    const std::lock_guard<std::mutex> guard(plannerLock());
+    in_ = fftw_alloc_real(static_cast<size_t>(size));
+    out_ = fftw_alloc_complex(static_cast<size_t>(size / 2 + 1));
+    plan_ = fftw_plan_dft_r2c_1d(size, in_, static_cast<fftw_complex*>(out_), FFTW_ESTIMATE);
+}
+
+RealTransform::~RealTransform()
+{
+    const std::lock_guard<std::mutex> guard(plannerLock());
+    fftw_destroy_plan(static_cast<fftw_plan>(plan_));
+    fftw_free(in_);
+    fftw_free(out_);
+}
+
+void RealTransform::forward(const float* in, std::complex<double>* out)
+{
+    std::copy(in, in + size_, in_);
+    fftw_execute(static_cast<fftw_plan>(plan_));
+    const auto* bins = static_cast<const fftw_complex*>(out_);
+    for (int j = 0; j <= size_ / 2; ++j)
+        out[j] = {bins[j][0], bins[j][1]};
+}
+
+RowSpectra::RowSpectra(int binCount)
+    : w_(binCount), scratch_(static_cast<size_t>(2 * binCount)), transform_(2 * binCount)
+{
+}
+
+void RowSpectra::reset(const std::vector<float>& signal, int64_t firstRow, int count)
+{
+    first_ = firstRow;
+    count_ = count;
+    bins_.assign(static_cast<size_t>(count) * static_cast<size_t>(w_ + 1), {});
+    for (int r = 0; r < count; ++r)
+        compute(signal, firstRow + r);
+}
+
+void RowSpectra::update(const std::vector<float>& signal, int64_t fromRow, int64_t toRow)
+{
+    for (int64_t r = std::max(fromRow, first_); r <= std::min(toRow, first_ + count_ - 1); ++r)
+        compute(signal, r);
+}
+
+void RowSpectra::compute(const std::vector<float>& signal, int64_t globalRow)
+{
+    const int64_t start = globalRow * w_;
+    for (int n = 0; n < 2 * w_; ++n) {
+        const int64_t i = start + n;
+        scratch_[static_cast<size_t>(n)] =
+            i >= 0 && i < static_cast<int64_t>(signal.size()) ? signal[static_cast<size_t>(i)] : 0.0f;
+    }
+    transform_.forward(scratch_.data(), &bins_[static_cast<size_t>((globalRow - first_) * (w_ + 1))]);
+}
+
+} // namespace zarrow::pack

@@ -1,0 +1,58 @@
+#pragma once
+// The spectra of a signal's rows as the decoder lays them: row r is the N = 2W samples from
+// r·W on, transformed without a window, X_r(j) = Σ_n x[rW + n]·e^(-2πijn/N), j = 0..W.
+// Kept for a window of consecutive rows and recomputed where the signal changes.
+
+#include <complex>
+#include <cstdint>
+#include <vector>
+
+namespace zarrow::pack {
+
+class RealTransform {
+public:
+    explicit RealTransform(int size); // N
+    ~RealTransform();
+    RealTransform(const RealTransform&) = delete;
+    RealTransform& operator=(const RealTransform&) = delete;
+
+    // out: size/2 + 1 bins.
+    void forward(const float* in, std::complex<double>* out);
+    int size() const { return size_; }
+
+private:
+    int size_;
+    double* in_;
+    void* out_;  // fftw_complex
+    void* plan_; // fftw_plan
+};
+
+class RowSpectra {
+public:
+    explicit RowSpectra(int binCount);
+
+    // Rows first .. first + count - 1 of signal (rows past its end read zeros).
+    void reset(const std::vector<float>& signal, int64_t firstRow, int count);
+    // Recomputes rows from .. to (inclusive), limited to the window.
+    void update(const std::vector<float>& signal, int64_t fromRow, int64_t toRow);
+
+    const std::complex<double>* row(int64_t globalRow) const
+    {
+        return &bins_[static_cast<size_t>((globalRow - first_) * (w_ + 1))];
+    }
+    int64_t firstRow() const { return first_; }
+    int binCount() const { return w_; }
+    int rowCount() const { return count_; }
+
+private:
+    void compute(const std::vector<float>& signal, int64_t globalRow);
+
+    int w_;
+    int64_t first_ = 0;
+    int count_ = 0;
+    std::vector<std::complex<double>> bins_;
+    std::vector<float> scratch_;
+    RealTransform transform_;
+};
+
+} // namespace zarrow::pack
