@@ -6,6 +6,7 @@
 
 #include "cli/info_command.hpp"
 #include "cli/interrupt.hpp"
+#include "cli/pack_command.hpp"
 #include "cli/unpack_command.hpp"
 
 int main(int argc, char** argv)
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
     zr::addInfoCommand(app, info);
     zr::UnpackOptions unpack;
     zr::addUnpackCommand(app, unpack);
+    zr::PackOptions pack;
+    zr::addPackCommand(app, pack);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -27,5 +30,7 @@ int main(int argc, char** argv)
     // Created files get the permissions the user's umask allows, as other tools' files do.
     const mode_t mask = ::umask(0);
     ::umask(mask);
+    if (app.got_subcommand("pack"))
+        return zr::runPack(pack, zr::installInterruptHandler(), 0666 & ~mask);
     return zr::runUnpack(unpack, zr::installInterruptHandler(), 0666 & ~mask);
 }

@@ -1,0 +1,237 @@
+#include "cli/pack_command.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "cli/fd_sink.hpp"
+#include "cli/input_file.hpp"
+#include "cli/messages.hpp"
+#include "cli/pending_output.hpp"
+#include "cli/progress_bar.hpp"
+#include "pack/encoder/packer.hpp"
+#include "pack/source/stream_layout.hpp"
+
+namespace zr {
+
+namespace {
+
+struct PackPlan {
+    std::string input;
+    std::filesystem::path output; // empty: standard output
+    int64_t frames = 0;           // frames to encode, for the progress bar
+    std::string failure;
+};
+
+struct Interrupted {};
+
+// The source read and checked; nothing when it cannot be read.
+std::optional<zarrow::pack::SourceFile> readSource(const std::string& input, std::string& failure)
+{
+    auto bytes = readWholeFile(input);
+    if (!bytes) {
+        failure = printable(cantOpenFile(input));
+        return std::nullopt;
+    }
+    try {
+        zarrow::pack::SourceFile source = zarrow::pack::readSourceFile(std::move(*bytes), input);
+        zarrow::pack::streamRateShiftFor(source.sampleRate);
+        return source;
+    } catch (const zarrow::pack::SourceError& error) {
+        failure = printable(input) + ": " + error.what();
+        return std::nullopt;
+    }
+}
+
+PackPlan planPack(const std::string& input, const PackOptions& options)
+{
+    PackPlan plan{input, {}, 0, {}};
+    const auto source = readSource(input, plan.failure);
+    if (!source)
+        return plan;
+    const int64_t frameLength = int64_t{8192} << zarrow::pack::streamRateShiftFor(source->sampleRate);
+    int64_t samples = 0;
+    for (size_t i = 0; i < source->segments.size(); ++i)
+        samples += (i == 0 ? zarrow::pack::kFirstSegmentGap : zarrow::pack::kLaterSegmentGap) +
+                   source->segments[i].length / (source->segments[i].bytesPerSample == 1 ? 1 : 2);
+    plan.frames = (samples / std::max(1, source->channels) + frameLength - 1) / frameLength;
+    if (options.output == "-")
+        return plan;
+    if (!options.output.empty()) {
+        plan.output = options.output;
+        return plan;
+    }
+    plan.output = std::filesystem::path(options.directory) /
+                  std::filesystem::path(source->sourceName).replace_extension(".zr");
+    return plan;
+}
+
+// Two inputs must not write one file: the later ones fail. Without --force an existing file
+// fails too, before any encoding.
+void refuseClashes(std::vector<PackPlan>& plans, bool overwrite)
+{
+    std::map<std::filesystem::path, const PackPlan*> claimed;
+    for (PackPlan& plan : plans) {
+        if (!plan.failure.empty() || plan.output.empty())
+            continue;
+        std::error_code error;
+        const std::filesystem::path key = std::filesystem::absolute(plan.output, error).lexically_normal();
+        if (const auto [at, fresh] = claimed.emplace(key, &plan); !fresh) {
+            plan.failure = printable(plan.input) + ": " + printable(plan.output.string()) + " is also the output of " +
+                           printable(at->second->input);
+            continue;
+        }
+        if (!overwrite && std::filesystem::symlink_status(plan.output, error).type() != std::filesystem::file_type::not_found)
+            plan.failure = printable(plan.input) + ": " + printable(plan.output.string()) + " exists; use --force to overwrite it";
+    }
+}
+
+std::string runPackJob(const PackPlan& plan, const PackOptions& options, mode_t fileMode,
+                       std::atomic<int64_t>& progress, const std::atomic<bool>& interrupted)
+{
+    const std::string prefix = printable(plan.input) + ": ";
+    std::string failure;
+    const auto source = readSource(plan.input, failure);
+    if (!source)
+        return failure;
+    zarrow::pack::EncoderOptions encoder;
+    encoder.bandLayout = options.layout;
+    encoder.treeReuse = options.reuseTrees ? zarrow::pack::TreeReuse::whenCheaper : zarrow::pack::TreeReuse::unusedOnly;
+    zarrow::pack::PackedFile packed;
+    try {
+        packed = zarrow::pack::packSource(*source, encoder, [&](int32_t done, int32_t) {
+            progress.store(done, std::memory_order_relaxed);
+            if (interrupted.load())
+                throw Interrupted{};
+        });
+    } catch (const Interrupted&) {
+        return prefix + "Interrupted";
+    } catch (const std::exception& error) {
+        return prefix + error.what();
+    }
+
+    if (plan.output.empty()) {
+        FdSink out = standardOutputSink();
+        if (!out.write(packed.bytes) || !out.flush())
+            return prefix + "Can't write to standard output: " + std::strerror(out.error());
+        return {};
+    }
+    std::string reason;
+    const auto file = PendingOutput::create(plan.output, fileMode, reason);
+    if (!file)
+        return prefix + std::string(kCantCreateFile) + " " + printable(plan.output.string()) + ": " + reason;
+    if (!file->sink().write(packed.bytes))
+        return prefix + "Can't write file " + printable(plan.output.string()) + ": " + std::strerror(file->sink().error());
+    if (const int error = file->commit(options.force); error == EEXIST)
+        return prefix + printable(plan.output.string()) + " exists; use --force to overwrite it";
+    else if (error != 0)
+        return prefix + "Can't write file " + printable(plan.output.string()) + ": " + std::strerror(error);
+    return {};
+}
+
+// Runs the plans on up to `workers` threads, drawing the progress bar meanwhile.
+void runPlans(std::vector<PackPlan>& plans, const PackOptions& options, mode_t fileMode, unsigned workers,
+              const std::atomic<bool>& interrupted)
+{
+    std::vector<size_t> pending;
+    int64_t totalFrames = 0;
+    for (size_t i = 0; i < plans.size(); ++i)
+        if (plans[i].failure.empty()) {
+            pending.push_back(i);
+            totalFrames += plans[i].frames;
+        }
+    std::vector<std::atomic<int64_t>> progress(plans.size());
+    std::atomic<size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable finished;
+    size_t filesDone = 0;
+
+    const auto work = [&] {
+        for (size_t k = next++; k < pending.size(); k = next++) {
+            PackPlan& plan = plans[pending[k]];
+            std::string failure = interrupted.load()
+                                      ? printable(plan.input) + ": Interrupted"
+                                      : runPackJob(plan, options, fileMode, progress[pending[k]], interrupted);
+            const std::lock_guard lock(mutex);
+            plan.failure = std::move(failure);
+            ++filesDone;
+            finished.notify_all();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < std::min<size_t>(workers, pending.size()); ++t)
+        threads.emplace_back(work);
+
+    ProgressBar bar(!options.quiet);
+    {
+        std::unique_lock lock(mutex);
+        while (filesDone < pending.size()) {
+            int64_t done = 0;
+            for (const auto& p : progress)
+                done += p.load(std::memory_order_relaxed);
+            bar.draw(done, totalFrames, static_cast<int>(filesDone), static_cast<int>(pending.size()));
+            finished.wait_for(lock, std::chrono::milliseconds(100));
+        }
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    bar.clear();
+}
+
+} // namespace
+
+void addPackCommand(CLI::App& app, PackOptions& options)
+{
+    CLI::App* pack = app.add_subcommand("pack", "Pack WAV and AU files (8 or 16 bits, mono or stereo, 11025, 22050 "
+                                                "or 44100 Hz) into Zarrow files");
+    pack->add_option("files", options.inputs, "WAV or AU files")->required();
+    CLI::Option* output =
+        pack->add_option("-o,--output", options.output, "Output file (one input only); - for standard output");
+    pack->add_option("-d,--directory", options.directory,
+                     "Folder for the outputs, each named after its source with the extension .zr (default: the "
+                     "current folder)")
+        ->excludes(output);
+    pack->add_option("--layout", options.layout,
+                     "Band layout of the noise layer, 0 (19 bands) to 4 (4 bands); default: chosen from the sound")
+        ->check(CLI::Range(0, 4));
+    pack->add_flag("--reuse-trees", options.reuseTrees,
+                   "Let a frame keep the previous frame's code trees when that is smaller; such a frame decodes "
+                   "right only after the one before it, so seeking into it gives wrong sound");
+    pack->add_flag("-f,--force", options.force, "Overwrite existing files");
+    pack->add_option("-j,--jobs", options.jobs, "Files packed at once (default: one per core)")->check(CLI::Range(1u, 1024u));
+    pack->add_flag("-q,--quiet", options.quiet, "No progress bar");
+}
+
+int runPack(const PackOptions& options, const std::atomic<bool>& interrupted, mode_t fileMode)
+{
+    if (!options.output.empty() && options.inputs.size() > 1) {
+        std::fprintf(stderr, "zr pack: -o names one output; give one input file, or use -d for several\n");
+        return 2;
+    }
+    std::vector<PackPlan> plans;
+    for (const std::string& input : options.inputs)
+        plans.push_back(planPack(input, options));
+    refuseClashes(plans, options.force);
+
+    const unsigned workers = options.jobs > 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+    runPlans(plans, options, fileMode, workers, interrupted);
+
+    int status = 0;
+    for (const PackPlan& plan : plans)
+        if (!plan.failure.empty()) {
+            std::fprintf(stderr, "%s\n", plan.failure.c_str());
+            status = 1;
+        }
+    return interrupted.load() ? 130 : status;
+}
+
+} // namespace zr
