@@ -39,3 +39,15 @@
 #define IDC_PRIORITY_NORMAL 118
 #define IDC_PRIORITY_HIGH 119
 #define IDC_PRIORITY_HIGHEST 120
+
+/* "Unpacking to file" progress dialog. */
+#define IDD_PROGRESS 103
+#define IDC_PROGRESS_TEXT 130
+
+/* "Edit/Insert item" dialog of the play list. */
+#define IDD_EDIT_ITEM 104
+#define IDC_ITEM_FILE_LABEL 131
+#define IDC_ITEM_COMMENT_LABEL 132
+#define IDC_ITEM_FILE 133
+#define IDC_ITEM_COMMENT 134
+#define IDC_ITEM_BROWSE 204

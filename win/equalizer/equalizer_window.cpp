@@ -1,0 +1,153 @@
+#include "win/equalizer/equalizer_window.hpp"
+
+#include <commctrl.h>
+
+#include <array>
+
+#include "win/app/app_globals.hpp"
+#include "win/app/tool_windows.hpp"
+#include "win/equalizer/band_steps.hpp"
+#include "win/player/player_state.hpp"
+#include "win/settings/registry_settings.hpp"
+
+namespace zarrow::win {
+
+namespace {
+
+constexpr const char* kEqualizerClass = "ZR_Equalizer";
+constexpr int kClientHeight = 78;
+constexpr int kBandCount = kLastBandTrackbarId - kFirstBandTrackbarId + 1;
+// A trackbar's id is 150 plus the index of its band in the settings.
+constexpr int kBandIdBase = 150;
+
+std::array<HWND, kBandCount> trackbars{};
+
+// The playing decoder takes the new bands from its next row on.
+void applyBands() { playerDecoder.updateEqualizer(playerSettings.equalizer.bands); }
+
+void createTrackbar(HWND window, int id)
+{
+    const HWND bar = CreateWindowExA(WS_EX_LEFT, TRACKBAR_CLASSA, nullptr,
+                                     WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBS_VERT | TBS_BOTH | TBS_NOTICKS,
+                                     4 + 20 * (id - kFirstBandTrackbarId), 0, 20, 58, window,
+                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), appInstance, nullptr);
+    SendMessageA(bar, TBM_SETPAGESIZE, 0, kBandPageSize);
+    SendMessageA(bar, TBM_SETLINESIZE, 0, 1);
+    SendMessageA(bar, TBM_SETRANGE, TRUE, MAKELPARAM(0, kBandTop));
+    SendMessageA(bar, TBM_SETPOS, TRUE, trackbarPosition(playerSettings.equalizer.bands[id - kBandIdBase]));
+    trackbars[id - kFirstBandTrackbarId] = bar;
+}
+
+LRESULT onCreate(HWND window)
+{
+    const HWND reset = CreateWindowExA(WS_EX_LEFT, "button", "Reset",
+                                       WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 4, 58, 182, 18, window,
+                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEqualizerResetId)), appInstance,
+                                       nullptr);
+    SendMessageA(reset, WM_SETFONT, reinterpret_cast<WPARAM>(controlFont), FALSE);
+    for (int id = kFirstBandTrackbarId; id <= kLastBandTrackbarId; ++id)
+        createTrackbar(window, id);
+
+    // The client area is 78 pixels high whatever the caption height is.
+    RECT outer;
+    RECT client;
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &client);
+    MoveWindow(window, outer.left, outer.top, outer.right - outer.left,
+               (outer.bottom - outer.top) - (client.bottom - client.top) + kClientHeight, TRUE);
+    return 0;
+}
+
+void onReset()
+{
+    for (int id = kFirstBandTrackbarId; id <= kLastBandTrackbarId; ++id) {
+        playerSettings.equalizer.bands[id - kBandIdBase] = kBandDefault;
+        SendMessageA(trackbars[id - kFirstBandTrackbarId], TBM_SETPOS, TRUE, trackbarPosition(kBandDefault));
+    }
+    applyBands();
+}
+
+// Also a request that changes nothing recomputes the table.
+void onTrackbar(HWND bar, int request, int thumbPosition)
+{
+    const int id = GetDlgCtrlID(bar);
+    if (id < kFirstBandTrackbarId || id > kLastBandTrackbarId)
+        return;
+    uint8_t& band = playerSettings.equalizer.bands[id - kBandIdBase];
+    band = bandAfterRequest(band, request, thumbPosition);
+    applyBands();
+}
+
+void onDestroy(HWND window)
+{
+    RECT place;
+    GetWindowRect(window, &place);
+    playerSettings.equalizer.x = place.left;
+    playerSettings.equalizer.y = place.top;
+    playerSettings.equalizer.show = 0;
+    trackbars.fill(nullptr);
+}
+
+LRESULT CALLBACK equalizerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE:
+        return onCreate(window);
+    case WM_DESTROY:
+        onDestroy(window);
+        return 0;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == kEqualizerResetId)
+            onReset();
+        DefWindowProcA(window, message, wParam, lParam);
+        return 0;
+    case WM_VSCROLL:
+        if (lParam)
+            onTrackbar(reinterpret_cast<HWND>(lParam), LOWORD(wParam), HIWORD(wParam));
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void createWindowNow(HWND owner)
+{
+    const HWND window = CreateWindowExA(WS_EX_CONTROLPARENT | WS_EX_TOOLWINDOW, kEqualizerClass, "Equalizer",
+                                        0x10C80080, playerSettings.equalizer.x, playerSettings.equalizer.y, 196, 102,
+                                        owner, nullptr, appInstance, nullptr);
+    if (!window)
+        return;
+    ShowWindow(window, SW_SHOWNORMAL);
+    UpdateWindow(window);
+}
+
+} // namespace
+
+void registerEqualizerClass(HINSTANCE instance)
+{
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = equalizerProc;
+    windowClass.hInstance = instance;
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_MENU + 1);
+    windowClass.lpszClassName = kEqualizerClass;
+    RegisterClassExA(&windowClass);
+}
+
+void createEqualizerWindow(HWND owner)
+{
+    if (playerSettings.equalizer.show)
+        createWindowNow(owner);
+}
+
+void showEqualizer(HWND owner)
+{
+    playerSettings.equalizer.show = 1;
+    if (const HWND open = FindWindowA(kEqualizerClass, nullptr))
+        SetForegroundWindow(open);
+    else
+        createWindowNow(owner);
+}
+
+} // namespace zarrow::win

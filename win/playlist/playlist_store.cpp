@@ -1,0 +1,117 @@
+#include "win/playlist/playlist_store.hpp"
+
+#include <windows.h>
+
+#include "core/playlist/playlist_file.hpp"
+#include "win/app/program_path.hpp"
+
+namespace zarrow::win {
+
+namespace {
+
+// A list this long (131,072 entries) is no playlist the window could have written; reading it
+// whole could exhaust memory.
+constexpr LONGLONG kLargestPlaylistFile = 64LL << 20;
+
+std::string systemText(DWORD error)
+{
+    char text[256] = "";
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                                        text, sizeof text, nullptr);
+    std::string message(text, length);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
+        message.pop_back();
+    return message.empty() ? "system error " + std::to_string(error) : message;
+}
+
+// Reads the whole file; false with the error code when it cannot.
+bool readWhole(HANDLE file, std::vector<uint8_t>& bytes, DWORD& error)
+{
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file, &size)) {
+        error = GetLastError();
+        return false;
+    }
+    if (size.QuadPart > kLargestPlaylistFile) {
+        error = ERROR_FILE_TOO_LARGE;
+        return false;
+    }
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD read = 0;
+        if (!ReadFile(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &read, nullptr)) {
+            error = GetLastError();
+            return false;
+        }
+        if (read == 0)
+            break; // the file shrank meanwhile: take what is there
+        done += read;
+    }
+    bytes.resize(done);
+    return true;
+}
+
+bool writeWhole(HANDLE file, const std::vector<uint8_t>& bytes)
+{
+    DWORD written = 0;
+    return bytes.empty() || (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                             written == bytes.size());
+}
+
+} // namespace
+
+const std::string& playlistFilePath()
+{
+    static const std::string path = playlistPathBeside(programPath());
+    return path;
+}
+
+LoadedPlaylist loadPlaylistFile(const std::string& path)
+{
+    LoadedPlaylist loaded;
+    const HANDLE file =
+        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+            loaded.source = PlaylistSource::missing;
+        } else {
+            loaded.source = PlaylistSource::unreadable;
+            loaded.failure = systemText(error);
+        }
+        return loaded;
+    }
+    std::vector<uint8_t> bytes;
+    DWORD error = 0;
+    const bool read = readWhole(file, bytes, error);
+    CloseHandle(file);
+    if (!read) {
+        loaded.source = PlaylistSource::unreadable;
+        loaded.failure = systemText(error);
+        return loaded;
+    }
+    loaded.entries = parsePlaylistFile(bytes);
+    loaded.source = PlaylistSource::read;
+    return loaded;
+}
+
+std::string savePlaylistFile(const std::string& path, std::span<const PlaylistEntry> entries)
+{
+    const std::vector<uint8_t> bytes = playlistFileBytes(entries);
+    const std::string temporary = path + ".new";
+    const HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                    nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return systemText(GetLastError());
+    const bool written = writeWhole(file, bytes) && FlushFileBuffers(file);
+    const DWORD writeError = GetLastError();
+    CloseHandle(file);
+    if (written && MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return {};
+    const DWORD error = written ? GetLastError() : writeError;
+    DeleteFileA(temporary.c_str());
+    return systemText(error);
+}
+
+} // namespace zarrow::win
