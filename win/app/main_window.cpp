@@ -11,6 +11,7 @@
 #include "win/app/status_display.hpp"
 #include "win/app/tool_windows.hpp"
 #include "win/container/stream_file.hpp"
+#include "win/player/play_labels.hpp"
 #include "win/resources/resource_ids.h"
 #include "win/settings/registry_settings.hpp"
 
@@ -155,8 +156,12 @@ LRESULT CALLBACK mainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         DefWindowProcA(window, message, wParam, lParam);
         return 0;
     case WM_HSCROLL:
-        onPositionBar(LOWORD(wParam), HIWORD(wParam));
+        // The message's thumb position has 16 bits; the bar's own holds frames past 65,535.
+        onPositionBar(LOWORD(wParam), static_cast<int>(SendMessageA(positionBar, TBM_GETPOS, 0, 0)));
         break;
+    case kPlayStateMessage:
+        onPlayStateMessage(window);
+        return 0;
     default:
         break;
     }
@@ -213,9 +218,9 @@ int openFileForPlay(const char* name, HWND window)
     fileReady = 1;
     preparePlayback();
     refreshStatus();
-    // The range's maximum travels as a 16-bit value; a longer stream ends the bar at its limit.
-    const int32_t maximum = std::clamp<int32_t>(frameCounters().frameCount, 0, 0xFFFF);
-    SendMessageA(positionBar, TBM_SETRANGE, TRUE, MAKELPARAM(0, maximum));
+    // TBM_SETRANGE carries 16-bit ends; these take the whole frame count of a long stream.
+    SendMessageA(positionBar, TBM_SETRANGEMIN, FALSE, 0);
+    SendMessageA(positionBar, TBM_SETRANGEMAX, TRUE, std::max<int32_t>(frameCounters().frameCount, 0));
     SendMessageA(positionBar, TBM_SETPOS, TRUE, 0); // the new file starts at its beginning
     syncPlayControls(window);
     return 1;

@@ -1,0 +1,21 @@
+#include "win/player/player_state.hpp"
+
+#include "win/player/wave_output.hpp"
+
+namespace zarrow::win {
+
+DecoderState playerDecoder;
+OutputFormat outputFormat;
+std::atomic<int> playerBusy{0};
+std::atomic<int> paused{0};
+std::atomic<int> stopRequest{0};
+std::atomic<int> decoderReady{0};
+RunSettings runSettings;
+
+void requestStop()
+{
+    stopRequest = 1;
+    wakePlayer();
+}
+
+} // namespace zarrow::win
