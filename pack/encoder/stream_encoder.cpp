@@ -20,7 +20,7 @@ constexpr int kRowsBeyondFrame = 20;
 } // namespace
 
 EncodedStream encodeStream(const StreamTimeline& timeline, int streamRateShift, const EncoderOptions& options,
-                           const EncodeProgress& progress)
+                           const EncodeProgress& progress, const FrameObserver& observer)
 {
     if (options.bandLayout < -1 || options.bandLayout > 4)
         throw std::invalid_argument("band layout outside 0..4");
@@ -64,6 +64,8 @@ EncodedStream encodeStream(const StreamTimeline& timeline, int streamRateShift, 
                                            offsets[static_cast<size_t>(c)]);
         }
         writer.writeFrame(content);
+        if (observer)
+            observer(content);
         if (progress)
             progress(f + 1, frameCount);
     }

@@ -31,8 +31,10 @@ struct EncodedStream {
 
 // Called after each frame with the frames done and the frame count.
 using EncodeProgress = std::function<void(int32_t done, int32_t total)>;
+// Sees each frame's content as it is written.
+using FrameObserver = std::function<void(const FrameContent&)>;
 
 EncodedStream encodeStream(const StreamTimeline& timeline, int streamRateShift, const EncoderOptions& options,
-                           const EncodeProgress& progress = {});
+                           const EncodeProgress& progress = {}, const FrameObserver& observer = {});
 
 } // namespace zarrow::pack
