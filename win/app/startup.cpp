@@ -51,7 +51,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandTail, int showCom
     controlFont = createControlFont();
     InitCommonControls();
     registerStatusClass(instance);
-    registerToolWindowClasses(instance);
+    registerEqualizerClass(instance);
+    registerPlaylistClass(instance);
 
     mainWindow = createMainWindow(playerSettings.main.x, playerSettings.main.y);
     if (!mainWindow)

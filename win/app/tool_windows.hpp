@@ -1,14 +1,15 @@
 #pragma once
 // What the application shell uses of the Equalizer and Play list windows and of the playlist
-// player. Implemented by those windows (win/equalizer/, win/playlist/); until they are built,
-// by tool_windows_pending.cpp.
+// player. Implemented by those windows (win/equalizer/, win/playlist/); the playlist's part,
+// until it is built, by tool_windows_pending.cpp.
 
 #include <windows.h>
 
 namespace zarrow::win {
 
-// Registers the Equalizer window class, then the Play list window class.
-void registerToolWindowClasses(HINSTANCE instance);
+// Register the "ZR_Equalizer" and "ZR_PlayList" classes.
+void registerEqualizerClass(HINSTANCE instance);
+void registerPlaylistClass(HINSTANCE instance);
 
 // Creates the window, owned by owner, at its stored place.
 void createEqualizerWindow(HWND owner);
