@@ -41,6 +41,8 @@ TEST(DecoderAgainstReference, EveryLayoutRateOrderAndChannelSetting)
             StreamRecipe recipe;
             recipe.frames = 4;
             recipe.maxJunkBits = 20;
+            // Every other stream keeps trees from frame to frame where that is cheaper.
+            recipe.writer.treeReuse = seed % 2 == 0 ? pack::TreeReuse::whenCheaper : pack::TreeReuse::unusedOnly;
             recipe.limits.maxLevelByte = shape.mono && shape.channels == 2 ? 29 : 30;
             const BuiltStream stream = randomStream(format, random, recipe);
 

@@ -494,6 +494,7 @@ void ReferenceDecoder::decodeEnvelopes()
                 for (int32_t k = 1; k <= run; ++k) {
                     if (s + k > 63) {
                         undefinedCaseSeen = true;
+                        envelopeOverrunSeen = true;
                         break;
                     }
                     envelopeLevels_[c][s + k][b] = static_cast<uint8_t>(r + (k * (w - r)) / run);
@@ -591,8 +592,10 @@ void ReferenceDecoder::synthesizeNoiseRow(bool addMode, int channel, const uint8
     const int M = bandLayout_;
     const auto edge = [M](int k) { return kBandEdges[M][k]; };
     auto checked = [this](int64_t v) {
-        if (!fitsInt32(v))
+        if (!fitsInt32(v)) {
             undefinedCaseSeen = true;
+            noiseBeyond32BitsSeen = true;
+        }
         return v;
     };
 

@@ -55,6 +55,8 @@ public:
     bool endOfData() const { return endOfData_; }
 
     bool undefinedCaseSeen = false;
+    bool envelopeOverrunSeen = false;
+    bool noiseBeyond32BitsSeen = false;
     bool previousSyncMissing = false;
 
     int32_t eqTable[2][64] = {};
