@@ -273,5 +273,53 @@ TEST(DecoderAgainstReference, SymbolsAboveTheExtraBitsRange)
     EXPECT_EQ(pair.decodeAndCompare(3, "symbols above 63"), 3);
 }
 
+// Frames of 64 bits: the sync, four kept trees and one 4-bit run per band, every atom list ended
+// by a gap symbol above 63 that reads nothing. Many of them close to the end of the data make
+// the end-of-data flag rise while earlier frames are read, and the backward search start
+// within the last words. Some lie back to back, some behind a few junk bits.
+TEST(DecoderAgainstReference, TinyFramesAtTheEndOfTheData)
+{
+    const pack::StreamFormat format{0, 1, 4};
+    const int bands = pack::bandCount(format.bandLayout);
+    const pack::HuffmanCode valueTree = pack::HuffmanCode::singleLeaf(7); // +4 per change
+    const pack::HuffmanCode runTree = pack::HuffmanCode::singleLeaf(pack::splitExtraValue(62).symbol);
+    const pack::HuffmanCode levelTree = pack::HuffmanCode::singleLeaf(0);
+    const pack::HuffmanCode gapTree = pack::HuffmanCode::singleLeaf(64);
+    for (int junkPattern = 0; junkPattern < 4; ++junkPattern) {
+        pack::BitWriter bits;
+        for (int frame = 0; frame < 8; ++frame) {
+            if ((frame + junkPattern) % 4 == 0)
+                bits.writeBits(frame % 2 == 0 ? 5u : 2u, 3);
+            HandWrittenFrame f(bits);
+            if (frame == 0) {
+                for (const pack::HuffmanCode* tree : {&valueTree, &runTree, &levelTree, &gapTree})
+                    tree->writeDescription(bits);
+            } else {
+                for (int t = 0; t < 4; ++t)
+                    pack::writeKeepPreviousTree(bits);
+            }
+            f.silentEnvelopes(runTree, format.channels, bands);
+        }
+        bits.writeBits(0, junkPattern * 5);
+        const std::string context = "junk pattern " + std::to_string(junkPattern);
+        // In order to beyond the end, then seeks with the trees of frame 0 in hand.
+        DecoderPair pair;
+        pair.setUp(bits.bytes(), {8 * 8192, 0, 0, 1, false, 4});
+        EXPECT_EQ(pair.decodeAndCompare(10, context + ", in order"), 10);
+        for (const int32_t target : {7, 8, 3, 6, 0, 8, 5, 7, 1, 4, 2}) {
+            pair.seek(target);
+            EXPECT_EQ(pair.decodeAndCompare(2, context + ", seek to " + std::to_string(target)), 2);
+        }
+        // A fresh decoder going straight to frame 7 holds all-zero trees: a gap of 0 before
+        // every atom, reading on past the end of the data.
+        DecoderPair fresh;
+        fresh.setUp(bits.bytes(), {8 * 8192, 0, 0, 1, false, 4});
+        for (const int32_t target : {7, 3, 0, 5}) {
+            fresh.seek(target);
+            EXPECT_EQ(fresh.decodeAndCompare(2, context + ", fresh decoder, seek to " + std::to_string(target)), 2);
+        }
+    }
+}
+
 } // namespace
 } // namespace zarrow::reference
