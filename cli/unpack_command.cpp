@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 #include "cli/messages.hpp"
 #include "cli/progress_bar.hpp"
@@ -177,6 +178,10 @@ int runUnpack(const UnpackOptions& options, const std::atomic<bool>& interrupted
         return 2;
     }
     const Destination destination = destinationOf(options);
+    if (destination.kind == Destination::Kind::standardOutput && ::isatty(STDOUT_FILENO) == 1) {
+        std::fprintf(stderr, "zr unpack: standard output is a terminal; redirect it, or give a file with -o\n");
+        return 2;
+    }
     const JobSettings job{settingsOf(options), options.force, fileMode};
 
     std::vector<UnpackPlan> plans;
