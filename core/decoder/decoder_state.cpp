@@ -76,12 +76,6 @@ void DecoderState::decoderFree()
     std::vector<int32_t>().swap(ring_);
 }
 
-int32_t* DecoderState::rowOf(Plane plane, int channel, int row)
-{
-    const size_t index = (size_t(channel) * 2 + (plane == Plane::kIm ? 1 : 0)) * kRowCount + size_t(row);
-    return spectrum_.data() + index * size_t(binCount);
-}
-
 std::span<const int32_t> DecoderState::spectrumRow(Plane plane, int channel, int row) const
 {
     if (!setUp_ || channel < 0 || channel >= outputChannels || row < 0 || row >= kRowCount)

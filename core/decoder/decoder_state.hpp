@@ -89,11 +89,18 @@ public:
     const decoder::EqTable& eqTable() const { return eqTable_; }
     // Bytes of working storage held by a set-up decoder, the record itself included.
     size_t memoryBytes() const;
+    // The synthesis runs on the fastest path the processor has; tests and benchmarks may pick
+    // another available one (every path gives the same samples).
+    void useSynthesisPath(decoder::SynthesisPath path) { synthesisPath_ = path; }
 
 private:
     enum Tree { kEnvValueTree, kEnvRunTree, kLevelTree, kGapTree, kTreeCount };
 
-    int32_t* rowOf(Plane plane, int channel, int row);
+    int32_t* rowOf(Plane plane, int channel, int row)
+    {
+        const size_t index = (size_t(channel) * 2 + (plane == Plane::kIm ? 1 : 0)) * kRowCount + size_t(row);
+        return spectrum_.data() + index * size_t(binCount);
+    }
     void prepareRows();
     void moveToWantedFrame(int32_t wanted);
     void decodeEnvelopes();
@@ -132,7 +139,8 @@ private:
     // Scratch of one frame
     // Per stream channel, 64 envelope steps of bandCount bytes: 0 silent, else level + 1.
     std::vector<uint8_t> envelopeLevels_;
-    std::array<int32_t, decoder::kMaxTransformSize> transformBuffer_{};
+    decoder::SynthesisPath synthesisPath_ = decoder::fastestSynthesisPath();
+    decoder::SynthesisWork transformBuffer_; // rows under transform, one per lane
 };
 
 } // namespace zarrow

@@ -41,9 +41,9 @@ const int32_t* DecoderState::decodeFrame()
     if (!setUp_)
         return nullptr;
     prepareRows();
+    // The block holds the tail of the frame before in its first binCount samples; the synthesis
+    // adds to those and writes every later sample, up to the first binCount of the next block.
     outputBlock_ = ring_.data() + size_t(ringPos_) * outputChannels;
-    std::memset(ring_.data() + size_t(ringPos_ + frameLength) * outputChannels, 0,
-                size_t(frameLength) * outputChannels * sizeof(int32_t));
 
     onSync_ = reader_.findNextSync();
     const int32_t wanted = nextFrame_.load(std::memory_order_relaxed);
@@ -211,20 +211,19 @@ void DecoderState::synthesizeFrame()
 {
     int32_t* block = ring_.data() + size_t(ringPos_) * outputChannels;
     for (int o = 0; o < outputChannels; ++o)
-        for (int row = 0; row < kSubblocksPerFrame; ++row)
-            decoder::synthesizeRow(rowOf(Plane::kRe, o, row), rowOf(Plane::kIm, o, row), binCount,
-                                   block + size_t(row) * binCount * outputChannels + o, outputChannels,
-                                   transformBuffer_.data());
+        decoder::synthesizeRows(rowOf(Plane::kRe, o, 0), rowOf(Plane::kIm, o, 0), binCount, kSubblocksPerFrame,
+                                block + o, outputChannels, transformBuffer_, synthesisPath_);
 }
 
-// Moves to the next block; from the fourth block the tail already added there goes back to
-// the start of the ring. The block just handed out is not touched.
+// Moves to the next block; from the fourth block the tail written there goes back to the start
+// of the ring (the rest of that block is written anew by the next frame). The block just
+// handed out is not touched.
 void DecoderState::advanceRing()
 {
     ringPos_ += frameLength;
     if (ringPos_ >= ringLength_ - frameLength) {
         std::memcpy(ring_.data(), ring_.data() + size_t(ringPos_) * outputChannels,
-                    size_t(frameLength) * outputChannels * sizeof(int32_t));
+                    size_t(binCount) * outputChannels * sizeof(int32_t));
         ringPos_ = 0;
     }
 }

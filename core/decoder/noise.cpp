@@ -1,5 +1,7 @@
 #include "core/decoder/noise.hpp"
 
+#include <algorithm>
+
 namespace zarrow {
 
 NoiseSeed& processNoiseSeed()
@@ -14,11 +16,32 @@ namespace zarrow::decoder {
 
 namespace {
 
-// Puts a phasor product, floor-divided by 512, into a row element: added or stored.
-inline void put(bool addMode, int32_t& element, int64_t product)
+// floor(value · factor / 512) for |factor| <= 256, exactly as the 64-bit product shifted right by
+// 9, in 32-bit steps: value = 512·high + low with 0 <= low < 512.
+inline int32_t phasorProduct(int32_t value, int32_t factor)
 {
-    const auto value = static_cast<int32_t>(product >> 9);
-    element = addMode ? static_cast<int32_t>(static_cast<uint32_t>(element) + static_cast<uint32_t>(value)) : value;
+    return (value >> 9) * factor + (((value & 511) * factor) >> 9);
+}
+
+// The phasor products of bins [from, to) with table entries first, first + 1, ...: stored, or
+// added (wrapping at 32 bits).
+void putProducts(bool addMode, const int32_t* envelope, const int32_t* cosines, const int32_t* sines, int from, int to,
+                 int32_t* reRow, int32_t* imRow)
+{
+    const int32_t offset = -from;
+    if (addMode) {
+        for (int k = from; k < to; ++k) {
+            reRow[k] = static_cast<int32_t>(static_cast<uint32_t>(reRow[k]) +
+                                            static_cast<uint32_t>(phasorProduct(envelope[k], cosines[k + offset])));
+            imRow[k] = static_cast<int32_t>(static_cast<uint32_t>(imRow[k]) +
+                                            static_cast<uint32_t>(phasorProduct(envelope[k], sines[k + offset])));
+        }
+    } else {
+        for (int k = from; k < to; ++k) {
+            reRow[k] = phasorProduct(envelope[k], cosines[k + offset]);
+            imRow[k] = phasorProduct(envelope[k], sines[k + offset]);
+        }
+    }
 }
 
 } // namespace
@@ -97,30 +120,36 @@ void NoiseLayer::synthesizeRow(bool addMode, int channel, const uint8_t* levels,
         if (gain == 0)
             continue;
         const int end = edges[band + 2] <= lastBin_ + 1 ? edges[band + 2] : lastBin_ + 1;
-        const int32_t* weights = bandShape(band);
-        // Widened to 64 bits: above level 29 the product leaves the 32-bit range.
+        const int32_t* weights = bandShape(band) - start;
+        // (gain · weight) / 256 exactly: above level 29 the product itself would not fit 32 bits.
+        const int32_t high = gain >> 8, low = gain & 255;
         for (int k = start; k < end; ++k)
-            envelope_[k] += static_cast<int32_t>((int64_t{gain} * weights[k - start]) >> 8);
+            envelope_[k] += high * weights[k] + ((low * weights[k]) >> 8);
     }
 
-    int32_t position = noiseIndex_;
+    // Bin 0 gets no noise; bin 1 takes the phasor at the position, each later pair of bins the
+    // next two. The position wraps from above 1021 back by 1021, at most once in a row: the
+    // pairs before the wrap read the table from the position on, the rest from the wrapped one.
     if (!addMode) {
         reRow[0] = 0;
         imRow[0] = 0;
     }
-    put(addMode, reRow[1], int64_t{envelope_[1]} * noiseCos_[position]);
-    put(addMode, imRow[1], int64_t{envelope_[1]} * noiseSin_[position]);
+    int32_t position = noiseIndex_;
+    putProducts(addMode, envelope_.data(), &noiseCos_[position], &noiseSin_[position], 1, 2, reRow, imRow);
     position += 1;
     if (position > kNoiseWrap)
         position -= kNoiseWrap;
-    for (int k = 2; k <= lastBin_; k += 2) {
-        put(addMode, reRow[k], int64_t{envelope_[k]} * noiseCos_[position]);
-        put(addMode, imRow[k], int64_t{envelope_[k]} * noiseSin_[position]);
-        put(addMode, reRow[k + 1], int64_t{envelope_[k + 1]} * noiseCos_[position + 1]);
-        put(addMode, imRow[k + 1], int64_t{envelope_[k + 1]} * noiseSin_[position + 1]);
-        position += 2;
-        if (position > kNoiseWrap)
-            position -= kNoiseWrap;
+    const int pairs = (lastBin_ + 1 - 2) / 2;
+    const int pairsBeforeWrap = std::min(pairs, (kNoiseWrap - position) / 2 + 1);
+    const int wrapBin = 2 + 2 * pairsBeforeWrap;
+    putProducts(addMode, envelope_.data(), &noiseCos_[position], &noiseSin_[position], 2, wrapBin, reRow, imRow);
+    position += 2 * pairs;
+    if (position > kNoiseWrap)
+        position -= kNoiseWrap;
+    if (wrapBin <= lastBin_) {
+        const int32_t wrapped = position - (lastBin_ + 1 - wrapBin);
+        putProducts(addMode, envelope_.data(), &noiseCos_[wrapped], &noiseSin_[wrapped], wrapBin, lastBin_ + 1, reRow,
+                    imRow);
     }
     noiseIndex_ = position;
 }

@@ -44,6 +44,37 @@ struct ReferenceCase {
     std::vector<uint64_t> checksums;
 };
 
+void expectChecksums(const ReferenceCase& c, decoder::SynthesisPath path)
+{
+    SCOPED_TRACE(testing::Message() << c.name << ", synthesis path " << int(path));
+    std::vector<uint8_t> bytes(c.stream.begin(), c.stream.end());
+    if (c.damage && c.damage->cut)
+        bytes.resize(c.damage->from);
+    else if (c.damage)
+        std::fill(bytes.begin() + long(c.damage->from), bytes.begin() + long(c.damage->to), c.damage->value);
+    const test::StreamBytes stream(bytes);
+    DecoderState decoder;
+    decoder.useSynthesisPath(path);
+    NoiseSeed seed;
+    seed.value = c.noiseSeed;
+    int32_t rateShift = c.rateShift;
+    const int32_t order = std::min(c.rateShift, c.shape.streamRateShift);
+    ASSERT_EQ(decoder.decoderSetUp(stream.span(), c.shape.frames << (order + 13), c.shape.streamRateShift, rateShift,
+                                   c.shape.channels, c.mono, c.shape.bandLayout, seed),
+              kSetUpOk);
+    if (c.equalizer)
+        decoder.updateEqualizer(*c.equalizer);
+    ASSERT_EQ(c.calls.size(), c.checksums.size());
+    for (size_t i = 0; i < c.calls.size(); ++i) {
+        if (c.calls[i] >= 0)
+            decoder.decoderSeek(c.calls[i]);
+        const int32_t* block = decoder.decodeFrame();
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(test::blockChecksum(block, size_t(decoder.frameLength) * decoder.outputChannels), c.checksums[i])
+            << "call " << i;
+    }
+}
+
 TEST(ReferenceStreams, EveryBlockMatchesItsChecksum)
 {
     using test::kStreamA, test::kStreamB, test::kStreamC;
@@ -77,34 +108,10 @@ TEST(ReferenceStreams, EveryBlockMatchesItsChecksum)
         {"frame 1 overwritten with zeros", kStreamB, {1, 1, 2, 3}, 1, false, kDefaults, 0u, {-1, -1, -1, -1}, {{300, 340, 0x00, false}},
          {0x19e6fe7b5f284d0dull, 0x0362bbd6928d7f91ull, 0x2d601de472d9db7full, 0x1f355b87bb5bbf4aull}},
     };
-    for (const ReferenceCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<uint8_t> bytes(c.stream.begin(), c.stream.end());
-        if (c.damage && c.damage->cut)
-            bytes.resize(c.damage->from);
-        else if (c.damage)
-            std::fill(bytes.begin() + long(c.damage->from), bytes.begin() + long(c.damage->to), c.damage->value);
-        const test::StreamBytes stream(bytes);
-        DecoderState decoder;
-        NoiseSeed seed;
-        seed.value = c.noiseSeed;
-        int32_t rateShift = c.rateShift;
-        const int32_t order = std::min(c.rateShift, c.shape.streamRateShift);
-        ASSERT_EQ(decoder.decoderSetUp(stream.span(), c.shape.frames << (order + 13), c.shape.streamRateShift, rateShift,
-                                       c.shape.channels, c.mono, c.shape.bandLayout, seed),
-                  kSetUpOk);
-        if (c.equalizer)
-            decoder.updateEqualizer(*c.equalizer);
-        ASSERT_EQ(c.calls.size(), c.checksums.size());
-        for (size_t i = 0; i < c.calls.size(); ++i) {
-            if (c.calls[i] >= 0)
-                decoder.decoderSeek(c.calls[i]);
-            const int32_t* block = decoder.decodeFrame();
-            ASSERT_NE(block, nullptr);
-            EXPECT_EQ(test::blockChecksum(block, size_t(decoder.frameLength) * decoder.outputChannels), c.checksums[i])
-                << "call " << i;
-        }
-    }
+    for (const ReferenceCase& c : cases)
+        for (auto path : {decoder::SynthesisPath::kScalar, decoder::SynthesisPath::kAvx2, decoder::SynthesisPath::kAvx512})
+            if (decoder::synthesisPathAvailable(path))
+                expectChecksums(c, path);
 }
 
 } // namespace

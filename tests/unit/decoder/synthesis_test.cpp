@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -119,6 +120,46 @@ TEST(Synthesis, RowsAddIntoTheirChannelOnly)
     for (int n = 0; n < 256; ++n) {
         EXPECT_EQ(block.sample(n, 0), 2 * n);
         EXPECT_EQ(block.sample(n, 1), 2 * n + 1 + single.sample(n));
+    }
+}
+
+// A frame's rows through each path the processor has: the samples are the same as row by row
+// through the one-row transform, for every width, one or two channels, and values from small to
+// the full 32-bit range. The first row's head adds to what the block holds; later samples are
+// written whatever the block held.
+TEST(Synthesis, EveryPathGivesTheRowByRowSamples)
+{
+    std::mt19937 random(11);
+    const int32_t scales[] = {1 << 8, 1 << 20, INT32_MAX};
+    for (SynthesisPath path : {SynthesisPath::kScalar, SynthesisPath::kAvx2, SynthesisPath::kAvx512}) {
+        if (!synthesisPathAvailable(path))
+            continue;
+        for (int bins : {64, 128, 256})
+            for (int channels : {1, 2})
+                for (int32_t scale : scales) {
+                    SCOPED_TRACE(testing::Message() << "path " << int(path) << ", " << bins << " bins, " << channels
+                                                    << " channels, scale " << scale);
+                    const int rows = 32;
+                    std::vector<int32_t> re(size_t(rows * bins)), im(size_t(rows * bins));
+                    for (size_t i = 0; i < re.size(); ++i) {
+                        re[i] = static_cast<int32_t>(int64_t(random()) % scale);
+                        im[i] = static_cast<int32_t>(int64_t(random()) % scale) * (i % 3 == 0 ? -1 : 1);
+                    }
+                    const size_t samples = size_t((rows + 1) * bins * channels);
+                    std::vector<int32_t> expected(samples), got(samples, 12345), scratch(size_t(2 * bins));
+                    for (size_t i = 0; i < size_t(bins * channels); ++i)
+                        expected[i] = got[i] = static_cast<int32_t>(random());
+                    const int channel = channels - 1;
+                    for (int r = 0; r < rows; ++r)
+                        synthesizeRow(&re[size_t(r * bins)], &im[size_t(r * bins)], bins,
+                                      &expected[size_t(r * bins * channels + channel)], channels, scratch.data());
+                    if (channels == 2)
+                        for (size_t i = 0; i < samples; i += 2)
+                            expected[i] = got[i]; // the other channel's elements stay as they were
+                    auto work = std::make_unique<SynthesisWork>();
+                    synthesizeRows(re.data(), im.data(), bins, rows, got.data() + channel, channels, *work, path);
+                    ASSERT_EQ(got, expected);
+                }
     }
 }
 

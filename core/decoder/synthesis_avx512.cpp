@@ -1,0 +1,139 @@
+// The synthesis with sixteen rows in the sixteen 32-bit lanes of an AVX-512 register.
+
+#include "core/decoder/synthesis_paths.hpp"
+
+#if ZR_SYNTHESIS_X86
+
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC 12 takes the unset start value of its own intrinsics for a maybe-uninitialized variable.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+#include <immintrin.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "core/decoder/bit_reversal.hpp"
+#include "core/decoder/tables.hpp"
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx512f")
+#endif
+
+#include "core/decoder/hartley_lanes.hpp"
+
+namespace zarrow::decoder {
+
+namespace {
+
+struct Avx512Lane {
+    using V = __m512i;
+    static constexpr int kCount = 16;
+    static V add(V a, V b) { return _mm512_add_epi32(a, b); }
+    static V sub(V a, V b) { return _mm512_sub_epi32(a, b); }
+    // The 64-bit products of the even and the odd lanes; bits 12..43 of each are the result.
+    static V twiddle(int32_t factor, V x)
+    {
+        const V c = _mm512_set1_epi32(factor);
+        const V even = _mm512_srli_epi64(_mm512_mul_epi32(x, c), 12);
+        const V odd = _mm512_slli_epi64(_mm512_mul_epi32(_mm512_srli_epi64(x, 32), c), 20);
+        return _mm512_mask_blend_epi32(0xAAAA, even, odd);
+    }
+    static V zero() { return _mm512_setzero_si512(); }
+    static V half(V x) { return _mm512_srai_epi32(_mm512_add_epi32(x, _mm512_srli_epi32(x, 31)), 1); }
+
+    // out[m] lane j = in[j] lane m.
+    static void transpose(const V* in, V* out)
+    {
+        V t[16], u[16];
+        for (int k = 0; k < 8; ++k) {
+            t[2 * k] = _mm512_unpacklo_epi32(in[2 * k], in[2 * k + 1]);
+            t[2 * k + 1] = _mm512_unpackhi_epi32(in[2 * k], in[2 * k + 1]);
+        }
+        // u[4k + m], 128-bit part l: value 4l + m of rows 4k .. 4k + 3.
+        for (int k = 0; k < 4; ++k) {
+            u[4 * k] = _mm512_unpacklo_epi64(t[4 * k], t[4 * k + 2]);
+            u[4 * k + 1] = _mm512_unpackhi_epi64(t[4 * k], t[4 * k + 2]);
+            u[4 * k + 2] = _mm512_unpacklo_epi64(t[4 * k + 1], t[4 * k + 3]);
+            u[4 * k + 3] = _mm512_unpackhi_epi64(t[4 * k + 1], t[4 * k + 3]);
+        }
+        for (int m = 0; m < 4; ++m) {
+            const V p = _mm512_shuffle_i32x4(u[m], u[4 + m], 0x88), q = _mm512_shuffle_i32x4(u[m], u[4 + m], 0xDD);
+            const V p2 = _mm512_shuffle_i32x4(u[8 + m], u[12 + m], 0x88);
+            const V q2 = _mm512_shuffle_i32x4(u[8 + m], u[12 + m], 0xDD);
+            out[m] = _mm512_shuffle_i32x4(p, p2, 0x88);
+            out[4 + m] = _mm512_shuffle_i32x4(q, q2, 0x88);
+            out[8 + m] = _mm512_shuffle_i32x4(p, p2, 0xDD);
+            out[12 + m] = _mm512_shuffle_i32x4(q, q2, 0xDD);
+        }
+    }
+    static void loadColumns(const int32_t* first, int stride, V* columns)
+    {
+        V rows[16];
+        for (int j = 0; j < 16; ++j)
+            rows[j] = _mm512_loadu_si512(first + std::ptrdiff_t(j) * stride);
+        transpose(rows, columns);
+    }
+    // Row 0 adds its head to what out holds; row j > 0 writes its head plus the tail of row
+    // j - 1; the tail of the last row is written one row further on. With two channels only
+    // every second element is this channel's.
+    static void overlapColumns(const V* head, const V* tail, int32_t* out, int rowStride, int channels)
+    {
+        V heads[16], tails[16];
+        transpose(head, heads);
+        transpose(tail, tails);
+        for (int j = 0; j < 16; ++j) {
+            int32_t* p = out + std::ptrdiff_t(j) * rowStride;
+            const V value = j == 0 ? heads[0] : add(heads[j], tails[j - 1]);
+            write(p, value, j == 0, channels);
+        }
+        write(out + std::ptrdiff_t(16) * rowStride, tails[15], false, channels);
+    }
+    static void write(int32_t* p, V value, bool accumulate, int channels)
+    {
+        if (channels == 1) {
+            _mm512_storeu_si512(p, accumulate ? add(_mm512_loadu_si512(p), value) : value);
+            return;
+        }
+        const V low = _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7), value);
+        const V high =
+            _mm512_permutexvar_epi32(_mm512_setr_epi32(8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15), value);
+        const __mmask16 even = 0x5555;
+        if (accumulate) {
+            _mm512_mask_storeu_epi32(p, even, add(_mm512_loadu_si512(p), low));
+            _mm512_mask_storeu_epi32(p + 16, even, add(_mm512_loadu_si512(p + 16), high));
+        } else {
+            _mm512_mask_storeu_epi32(p, even, low);
+            _mm512_mask_storeu_epi32(p + 16, even, high);
+        }
+    }
+};
+
+} // namespace
+
+void synthesizeRowsAvx512(const int32_t* re, const int32_t* im, int binCount, int rows, int32_t* out, int channels,
+                        int32_t* work)
+{
+    auto* x = reinterpret_cast<__m512i*>(work);
+    switch (binCount) {
+    case 64: lanes::synthesizeRows<Avx512Lane, 128>(re, im, rows, out, channels, x); break;
+    case 128: lanes::synthesizeRows<Avx512Lane, 256>(re, im, rows, out, channels, x); break;
+    case 256: lanes::synthesizeRows<Avx512Lane, 512>(re, im, rows, out, channels, x); break;
+    default: break;
+    }
+}
+
+} // namespace zarrow::decoder
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+#endif
