@@ -321,5 +321,44 @@ TEST(DecoderAgainstReference, TinyFramesAtTheEndOfTheData)
     }
 }
 
+// Random streams of 48-bit silent frames (sync and four kept trees; the trees of the first
+// frame make every other field cost nothing) with random junk between them and after the last
+// one, read in order and sought at random: the sync searches near the end of the data.
+TEST(DecoderAgainstReference, RandomStreamsOfBareFrames)
+{
+    for (uint32_t seed = 0; seed < 60; ++seed) {
+        Random random(500 + seed);
+        auto junk = [&](pack::BitWriter& bits, int most) {
+            // No bit pattern here can complete a sync: every fifth bit is 0.
+            for (int t = random.uniform(0, most); t > 0; --t)
+                bits.writeBit(t % 5 != 0 && random.chance(50));
+        };
+        pack::BitWriter bits;
+        junk(bits, 3);
+        HandWrittenFrame first(bits);
+        for (const int32_t symbol : {0, 0, 0, 64}) // silent bands in runs of 1, gap past the end
+            pack::HuffmanCode::singleLeaf(symbol).writeDescription(bits);
+        const int frames = random.uniform(2, 5);
+        for (int f = 1; f < frames; ++f) {
+            junk(bits, 20);
+            HandWrittenFrame bare(bits);
+            for (int t = 0; t < 4; ++t)
+                pack::writeKeepPreviousTree(bits);
+        }
+        junk(bits, 20);
+        const std::string context = "seed " + std::to_string(seed);
+        DecoderPair pair;
+        pair.setUp(bits.bytes(), {frames * 8192, 0, 0, 1, false, 4});
+        EXPECT_EQ(pair.decodeAndCompare(frames + 2, context + ", in order"), frames + 2);
+        for (int k = 0; k < 8 && !HasFailure(); ++k) {
+            const int32_t target = random.uniform(0, frames + 1);
+            pair.seek(target);
+            EXPECT_EQ(pair.decodeAndCompare(1, context + ", seek to " + std::to_string(target)), 1);
+        }
+        if (HasFailure())
+            return;
+    }
+}
+
 } // namespace
 } // namespace zarrow::reference

@@ -166,7 +166,6 @@ void ReferenceDecoder::setUp(std::span<const uint8_t> stream, int32_t totalSampl
         for (auto& entry : channel)
             entry = 52;
     undefinedCaseSeen = false;
-    previousSyncMissing = false;
 }
 
 int32_t ReferenceDecoder::seek(int32_t frame)
@@ -434,8 +433,7 @@ const int32_t* ReferenceDecoder::decodeFrame()
     findNextSync();
     if (nextFrame != readerFrame) {
         while (readerFrame > nextFrame) {
-            if (!findPreviousSync())
-                previousSyncMissing = true;
+            findPreviousSync();
             readerFrame -= 1;
         }
         // Agreed: the count stops at the end of the data, where the reader stands on no sync.
@@ -494,7 +492,6 @@ void ReferenceDecoder::decodeEnvelopes()
                 for (int32_t k = 1; k <= run; ++k) {
                     if (s + k > 63) {
                         undefinedCaseSeen = true;
-                        envelopeOverrunSeen = true;
                         break;
                     }
                     envelopeLevels_[c][s + k][b] = static_cast<uint8_t>(r + (k * (w - r)) / run);
@@ -592,10 +589,8 @@ void ReferenceDecoder::synthesizeNoiseRow(bool addMode, int channel, const uint8
     const int M = bandLayout_;
     const auto edge = [M](int k) { return kBandEdges[M][k]; };
     auto checked = [this](int64_t v) {
-        if (!fitsInt32(v)) {
+        if (!fitsInt32(v))
             undefinedCaseSeen = true;
-            noiseBeyond32BitsSeen = true;
-        }
         return v;
     };
 

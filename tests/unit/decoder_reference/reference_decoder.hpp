@@ -6,6 +6,15 @@
 // Arithmetic: products are formed in 64 bits, shifted right arithmetically and truncated to
 // 32 bits; sums wrap at 32 bits (done in unsigned arithmetic); divisions truncate toward zero.
 //
+// Three points where both decoders keep the sound behaviour rather than the letter of the
+// format's decoding steps:
+//   - every set-up starts with the end-of-data flag clear (the trees still carry over);
+//   - the backward sync search tests its blocks of 16 positions down to the block at bit 0
+//     whatever the end-of-data flag says, and places the reader exactly on the sync it finds;
+//   - a call that finds no frame, and a forward seek that runs out of syncs, leave the
+//     reader's frame count where it is, so that seeking back from beyond the end counts only
+//     frames that exist.
+//
 // Where the stream is malformed, it does what the production decoder documents: a tree
 // description needing more than 256 nodes stops there and leaves the single leaf of symbol 0;
 // a symbol above 63 decoded with extra bits gives 262140 and reads nothing more; a backward
@@ -14,7 +23,6 @@
 // `undefinedCaseSeen`, so that tests compare only what both decoders must agree on:
 //   - an envelope run passing step 63 (the steps up to 63 are written, the band ends there);
 //   - a noise product outside 32 bits (computed exactly in 64 bits).
-// It also raises `previousSyncMissing` when a backward search found no earlier sync.
 
 #include <array>
 #include <cstdint>
@@ -55,9 +63,6 @@ public:
     bool endOfData() const { return endOfData_; }
 
     bool undefinedCaseSeen = false;
-    bool envelopeOverrunSeen = false;
-    bool noiseBeyond32BitsSeen = false;
-    bool previousSyncMissing = false;
 
     int32_t eqTable[2][64] = {};
 
