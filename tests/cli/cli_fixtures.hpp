@@ -46,6 +46,15 @@ inline std::vector<uint8_t> soundStream(const pack::StreamFormat& format, int fr
     return writer.bytes();
 }
 
+// Non-audio bytes that differ from their neighbours.
+inline std::vector<uint8_t> distinctRawBytes(size_t count)
+{
+    std::vector<uint8_t> raw(count);
+    for (size_t i = 0; i < count; ++i)
+        raw[i] = static_cast<uint8_t>(0xA0 + i * 7 + i / 37);
+    return raw;
+}
+
 struct SourceLayout {
     std::vector<uint8_t> rawBytes;       // the source file's non-audio bytes
     std::vector<SegmentEntry> segments;  // its audio

@@ -88,22 +88,48 @@ TEST(ZrUnpack, EveryOutputTypeMatchesTheLibraryWithItsSettings)
     }
 }
 
+TEST(ZrUnpack, OriginalRebuildsEveryNonAudioByte)
+{
+    // A source with three segments in different encodings and raw bytes before, between and
+    // after them; each later segment starts after the 1024 samples the rebuild drops.
+    SourceLayout source;
+    source.rawBytes = distinctRawBytes(100 + 37 + 1 + 250);
+    source.segments = {{1, kEncodingUnsigned, 100, 30'000}, {1, kEncodingMuLaw, 30'137, 20'001}, {2, 5, 50'139, 40'000}};
+    const std::vector<uint8_t> file = zarrowFile({2, 2, 1}, kFrames, source, 44100);
+    ZrFolder folder;
+    writeBytes(folder / "in.zr", file);
+    ASSERT_EQ(folder.run("unpack in.zr").status, 0);
+    const std::vector<uint8_t> written = readBytes(folder / "SOUND.WAV");
+    ASSERT_EQ(written.size(), 90'139u + 250);
+
+    std::vector<uint8_t> rawWritten;
+    const auto take = [&](size_t from, size_t count) { rawWritten.insert(rawWritten.end(), written.begin() + from, written.begin() + from + count); };
+    take(0, 100);
+    take(30'100, 37);
+    take(50'138, 1);
+    take(90'139, 250);
+    EXPECT_EQ(rawWritten, source.rawBytes);
+    EXPECT_EQ(written, unpackedInProcess(file, PlayerSettings{}));
+}
+
 TEST(ZrUnpack, ParallelOutputEqualsSerialOutput)
 {
-    ZrFolder serial, parallel;
-    std::string names;
-    for (int i = 0; i < 4; ++i) {
-        const std::vector<uint8_t> file = stereoFile("OUT" + std::to_string(i) + ".WAV", i);
-        writeBytes(serial / ("in" + std::to_string(i) + ".zr"), file);
-        writeBytes(parallel / ("in" + std::to_string(i) + ".zr"), file);
-    }
-    ASSERT_EQ(serial.run("unpack -j 1 --type wav16 in0.zr in1.zr in2.zr in3.zr").status, 0);
-    ASSERT_EQ(parallel.run("unpack -j 4 --type wav16 in3.zr in1.zr in2.zr in0.zr").status, 0);
-    for (int i = 0; i < 4; ++i) {
-        const std::string name = "OUT" + std::to_string(i) + ".WAV";
-        const std::vector<uint8_t> one = readBytes(serial / name);
-        EXPECT_FALSE(one.empty());
-        EXPECT_EQ(one, readBytes(parallel / name)) << name;
+    for (const std::string type : {"wav16", "original", "au"}) {
+        SCOPED_TRACE(type);
+        ZrFolder serial, parallel;
+        for (int i = 0; i < 4; ++i) {
+            const std::vector<uint8_t> file = stereoFile("OUT" + std::to_string(i) + ".WAV", i);
+            writeBytes(serial / ("in" + std::to_string(i) + ".zr"), file);
+            writeBytes(parallel / ("in" + std::to_string(i) + ".zr"), file);
+        }
+        ASSERT_EQ(serial.run("unpack -j 1 --type " + type + " in0.zr in1.zr in2.zr in3.zr").status, 0);
+        ASSERT_EQ(parallel.run("unpack -j 4 --type " + type + " in3.zr in1.zr in2.zr in0.zr").status, 0);
+        for (int i = 0; i < 4; ++i) {
+            const std::string name = "OUT" + std::to_string(i) + ".WAV";
+            const std::vector<uint8_t> one = readBytes(serial / name);
+            EXPECT_FALSE(one.empty());
+            EXPECT_EQ(one, readBytes(parallel / name)) << name;
+        }
     }
 }
 
