@@ -1,4 +1,4 @@
-// zr: shows and unpacks Zarrow files from the command line.
+// zr: packs, shows and unpacks Zarrow files from the command line.
 
 #include <CLI/CLI.hpp>
 
@@ -11,7 +11,7 @@
 
 int main(int argc, char** argv)
 {
-    CLI::App app{"Zarrow files: show their headers, and unpack them to WAV, AU or the source file that was packed.", "zr"};
+    CLI::App app{"Zarrow files: pack WAV and AU files, show their headers, and unpack them to WAV, AU or the source file that was packed.", "zr"};
     app.require_subcommand(1);
     zr::InfoOptions info;
     zr::addInfoCommand(app, info);
