@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -146,6 +147,23 @@ std::string jsonReport(const std::string& path, const zarrow::StreamInfo& info)
     return out + "]}";
 }
 
+// Reads the file and parses its header into info; the line to report when that fails.
+std::string readHeader(const std::string& path, zarrow::StreamInfo& info)
+{
+    std::optional<std::vector<uint8_t>> bytes;
+    try {
+        bytes = readWholeFile(path);
+    } catch (const std::bad_alloc&) {
+        return path + ": " + std::string(kNoMemory);
+    }
+    if (!bytes)
+        return cantOpenFile(path);
+    if (const zarrow::HeaderResult result = zarrow::parseContainerHeader(*bytes, info); result != zarrow::HeaderResult::Ok)
+        return path + ": " + headerFailure(result);
+    info.streamData = nullptr; // the bytes go with this function; the report needs only sizes
+    return {};
+}
+
 } // namespace
 
 void addInfoCommand(CLI::App& app, InfoOptions& options)
@@ -160,15 +178,8 @@ int runInfo(const InfoOptions& options)
     int status = 0;
     std::vector<std::string> jsonItems;
     for (const std::string& path : options.inputs) {
-        std::string failure;
         zarrow::StreamInfo info;
-        const auto bytes = readWholeFile(path);
-        if (!bytes) {
-            failure = cantOpenFile(path);
-        } else if (const zarrow::HeaderResult result = zarrow::parseContainerHeader(*bytes, info);
-                   result != zarrow::HeaderResult::Ok) {
-            failure = path + ": " + headerFailure(result);
-        }
+        const std::string failure = readHeader(path, info);
         if (!failure.empty()) {
             std::fprintf(stderr, "%s\n", printable(failure).c_str());
             if (options.json)

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -58,6 +59,20 @@ zarrow::PlayerSettings settingsOf(const UnpackOptions& options)
     if (!options.equalizer.empty())
         settings.equalizer.bands = *parseBands(options.equalizer);
     return settings;
+}
+
+// Runs one step of a file's work; whatever it throws (no memory for the file, a path the
+// system refuses) becomes that file's failure instead of ending the program.
+template <typename Step>
+std::string failureOfStep(const std::string& input, Step step)
+{
+    try {
+        return step();
+    } catch (const std::bad_alloc&) {
+        return printable(input) + ": " + std::string(kNoMemory);
+    } catch (const std::exception& error) {
+        return printable(input) + ": " + printable(error.what());
+    }
 }
 
 Destination destinationOf(const UnpackOptions& options)
@@ -110,8 +125,10 @@ void runPlans(std::vector<UnpackPlan>& plans, const JobSettings& job, unsigned w
     const auto work = [&] {
         for (size_t k = next++; k < pending.size(); k = next++) {
             UnpackPlan& plan = plans[pending[k]];
-            std::string failure = interrupted.load() ? printable(plan.input) + ": Interrupted"
-                                                     : runUnpackJob(plan, job, progress[pending[k]], interrupted);
+            std::string failure = failureOfStep(plan.input, [&] {
+                return interrupted.load() ? printable(plan.input) + ": Interrupted"
+                                          : runUnpackJob(plan, job, progress[pending[k]], interrupted);
+            });
             const std::lock_guard lock(mutex);
             plan.failure = std::move(failure);
             ++filesDone;
@@ -185,8 +202,14 @@ int runUnpack(const UnpackOptions& options, const std::atomic<bool>& interrupted
     const JobSettings job{settingsOf(options), options.force, fileMode};
 
     std::vector<UnpackPlan> plans;
-    for (const std::string& input : options.inputs)
-        plans.push_back(planUnpack(input, destination, job.settings));
+    for (const std::string& input : options.inputs) {
+        UnpackPlan plan{input, {}, 0, {}};
+        plan.failure = failureOfStep(input, [&] {
+            plan = planUnpack(input, destination, job.settings);
+            return plan.failure;
+        });
+        plans.push_back(std::move(plan));
+    }
     refuseClashes(plans, options.force);
 
     const unsigned workers = options.jobs > 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
