@@ -67,6 +67,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandTail, int showCom
     UpdateWindow(mainWindow);
 
     runMessageLoop();
+    // Nothing may still be playing or unpacking from the mapped file while the process ends.
+    requestPlaylistStop();
+    stopAndWait();
 
     playerSettings.playlist.show = savedPlaylistShow;
     playerSettings.equalizer.show = savedEqualizerShow;
