@@ -11,6 +11,7 @@ namespace zr {
 namespace {
 
 constexpr size_t kBufferSize = 256 * 1024;
+constexpr size_t kDirectWrite = 64 * 1024;
 
 } // namespace
 
@@ -38,10 +39,11 @@ bool FdSink::write(std::span<const uint8_t> bytes)
 {
     if (error_ != 0)
         return false;
-    if (buffer_.size() + bytes.size() > kBufferSize) {
+    // Small pieces (headers, raw bytes) are gathered; whole converted blocks go out as they are.
+    if (buffer_.size() + bytes.size() > kBufferSize || bytes.size() >= kDirectWrite) {
         if (!flush())
             return false;
-        if (bytes.size() >= kBufferSize)
+        if (bytes.size() >= kDirectWrite)
             return writeAll(bytes);
     }
     buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
