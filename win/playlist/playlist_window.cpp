@@ -176,11 +176,14 @@ void storeOptions(HWND window)
     playerSettings.playlist.selectedOnly = IsDlgButtonChecked(window, kPlaylistSelectedOnlyId) == BST_CHECKED ? 1 : 0;
 }
 
-// The list is saved before anything else, so that it is kept whatever happens after; the
-// options, the place and `show` are recorded whether the file could be written or not.
+// The list is saved before anything else, so that it is kept whatever happens after: a list
+// read from the file is always written back, in whole records. The options, the place and
+// `show` are recorded whether the file could be written or not.
 void onDestroy(HWND window)
 {
     stopPlaylistPlayer();
+    if (state.source == PlaylistSource::read)
+        state.changed = true;
     saveList();
     storeOptions(window);
     RECT place;
