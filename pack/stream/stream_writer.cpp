@@ -50,22 +50,25 @@ FrameReport StreamWriter::writeFrame(const FrameContent& content, const TreeChoi
 
     const std::vector<Padding> paddings = paddingChoices();
     for (uint32_t variant = 0; variant < kCodeVariants; ++variant) {
+        FrameWriter frames = frames_;
+        BitWriter body;
+        const FrameReport local = frames.writeFrame(body, content, choices, variant);
         for (const Padding& padding : paddings) {
-            FrameWriter frames = frames_;
             BitWriter piece;
             piece.writeBits(padding.value, padding.count);
-            FrameReport report = frames.writeFrame(piece, content, choices, variant);
+            piece.append(body);
             BitWriter candidate = context;
             candidate.append(piece);
             // Windows wholly inside the candidate; those reaching past its end are checked
             // with the next frame, or by falseSyncs().
             const std::vector<int64_t> found =
                 findSyncPatterns(candidate, 0, candidate.bitPosition() - kSyncBits + 1);
-            const bool clean = found.size() == 1 && found.front() == contextBits + report.syncPosition;
+            const bool clean = found.size() == 1 && found.front() == contextBits + padding.count;
             const bool lastTry = variant + 1 == kCodeVariants && &padding == &paddings.back();
             if (clean || !options_.avoidFalseSyncs || lastTry) {
-                report.syncPosition += start;
-                report.endPosition += start;
+                FrameReport report = local;
+                report.syncPosition = start + padding.count;
+                report.endPosition = start + piece.bitPosition();
                 bits_.append(piece);
                 frames_ = std::move(frames);
                 frameStarts_.push_back(report.syncPosition);

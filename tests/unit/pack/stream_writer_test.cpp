@@ -38,13 +38,14 @@ TEST(StreamWriter, FramesBetweenJunkAreFoundByTheSyncSearch)
     std::mt19937 random(17);
     StreamWriter writer(format);
     std::vector<FrameContent> frames;
+    std::vector<FrameReport> reports;
     for (int i = 0; i < 12; ++i) {
         for (int junk = static_cast<int>(random() % 4); junk > 0; --junk) {
             const int count = static_cast<int>(random() % 16);
             writer.writeJunk(random() & ((1u << count) - 1), count);
         }
         frames.push_back(frameWithAtoms(format, i));
-        writer.writeFrame(frames.back());
+        reports.push_back(writer.writeFrame(frames.back()));
     }
     writer.writeJunk(0x1234, 13);
     EXPECT_TRUE(writer.falseSyncs().empty());
@@ -59,6 +60,8 @@ TEST(StreamWriter, FramesBetweenJunkAreFoundByTheSyncSearch)
         EXPECT_EQ(read.channels[1].bands, frames[i].channels[1].bands);
         EXPECT_EQ(read.channels[0].atoms[4].size(), 10u);
         position = in.position();
+        EXPECT_EQ(reports[i].syncPosition, writer.frameStarts()[i]);
+        EXPECT_EQ(reports[i].endPosition, position);
     }
     EXPECT_EQ(nextSync(writer.bits(), position), -1);
 }
