@@ -75,6 +75,27 @@ TEST_P(Seeking, RandomSeeksAndRuns)
     }
 }
 
+// The header claims more frames than the data holds, and the data ends inside the last frame.
+TEST_P(Seeking, StreamCutShort)
+{
+    const SeekStream& s = GetParam();
+    const int frameLength = 1 << (s.rateShift + 13);
+    for (const bool cutInsideAFrame : {false, true}) {
+        std::vector<uint8_t> bytes = stream_.bytes;
+        if (cutInsideAFrame)
+            bytes.resize(static_cast<size_t>(stream_.frameStarts.back() / 8 + 40));
+        const std::string context = cutInsideAFrame ? "data ends inside frame 6" : "header claims 12 frames";
+        DecoderPair pair;
+        pair.setUp(bytes, {12 * frameLength - 100, s.format.streamRateShift, s.rateShift, s.format.channels, s.mono,
+                           s.format.bandLayout});
+        for (const int32_t target : {11, 9, 3, 12, 6, 0, 10, 5}) {
+            pair.seek(target);
+            if (pair.decodeAndCompare(2, context + ", seek to " + std::to_string(target)) < 2)
+                break;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(DecoderAgainstReference, Seeking,
                          ::testing::Values(SeekStream{{0, 1, 4}, 0, false}, SeekStream{{1, 2, 1}, 1, false},
                                            SeekStream{{2, 2, 3}, 0, true}, SeekStream{{2, 1, 0}, 2, false}));
