@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <numbers>
 
 #include "pack/container/container_writer.hpp"
@@ -354,6 +355,8 @@ TEST_F(EqualizerSound, ABandMovedWhilePlayingChangesThatBandOfTheSound)
         const double keptAfter = bandPower(after, 2, channel, 44100, 2000, 3500);
         ASSERT_GT(movedBefore, 0);
         ASSERT_GT(keptBefore, 0);
+        std::printf("      channel %d: 10-12 kHz %+.1f dB, 2-3.5 kHz %+.1f dB\n", channel,
+                    10 * std::log10(movedAfter / movedBefore), 10 * std::log10(keptAfter / keptBefore));
         // 26 level steps of 3 dB each: far more than 20 dB down. The low band keeps its power,
         // give or take the parts of frames the two recordings hold.
         EXPECT_LT(10 * std::log10(movedAfter / movedBefore), -20)
