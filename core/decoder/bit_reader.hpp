@@ -29,6 +29,23 @@ public:
         return value;
     }
 
+    // For walking a tree several steps at once: the next 8 bits, after the load a 1-bit read
+    // would make; then `count` (0..8) of them consumed as that many 1-bit reads would, loading
+    // the next word where one of those reads would have.
+    uint32_t peekByte()
+    {
+        if (bitCount_ <= 15)
+            loadWord();
+        return bitBuffer_ & 0xFFu;
+    }
+    void consumePeeked(int count)
+    {
+        bitBuffer_ >>= count;
+        bitCount_ -= count;
+        if (bitCount_ <= 14 && count > 0)
+            loadWord();
+    }
+
     // Consumes the 32 bits of a sync.
     void skipSync()
     {

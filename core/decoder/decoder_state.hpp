@@ -96,6 +96,10 @@ public:
 private:
     enum Tree { kEnvValueTree, kEnvRunTree, kLevelTree, kGapTree, kTreeCount };
 
+    int32_t symbol(Tree tree, bool withExtraBits)
+    {
+        return decoder::decodeSymbol(reader_, trees_[tree], lookups_[tree], withExtraBits);
+    }
     int32_t* rowOf(Plane plane, int channel, int row)
     {
         const size_t index = (size_t(channel) * 2 + (plane == Plane::kIm ? 1 : 0)) * kRowCount + size_t(row);
@@ -125,6 +129,7 @@ private:
     bool onSync_ = false;                  // the last search found a sync (else: at the end)
     std::atomic<int32_t> nextFrame_{0};    // frame the next decodeFrame produces
     std::array<decoder::HuffmanTree, kTreeCount> trees_{}; // kept across set-ups
+    std::array<decoder::TreeLookup, kTreeCount> lookups_{}; // of the trees, rebuilt with them
     // Per output channel, re plane then im plane, kRowCount rows of binCount values: rows
     // 128..143 become rows 0..15 of the next frame, the even rows 16..126 keep the last noise.
     std::vector<int32_t> spectrum_;

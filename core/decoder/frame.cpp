@@ -16,8 +16,6 @@ namespace zarrow {
 
 namespace {
 
-using decoder::decodeSymbol;
-
 inline void addTo(int32_t& element, int32_t value)
 {
     element = static_cast<int32_t>(static_cast<uint32_t>(element) + static_cast<uint32_t>(value));
@@ -51,8 +49,9 @@ const int32_t* DecoderState::decodeFrame()
     const bool dataRead = !reader_.endOfData();
     if (dataRead) {
         reader_.skipSync();
-        for (auto& tree : trees_)
-            decoder::readTree(reader_, tree);
+        for (int tree = 0; tree < kTreeCount; ++tree)
+            if (decoder::readTree(reader_, trees_[tree]) != decoder::TreeResult::kTreeKept)
+                decoder::buildLookup(trees_[tree], lookups_[tree]);
         decodeEnvelopes();
         reconstructSpectrum();
         for (int resolution = 0; resolution < decoder::kAtomResolutions; ++resolution)
@@ -113,22 +112,34 @@ void DecoderState::moveToWantedFrame(int32_t wanted)
 // add up to 63, each run a straight line to its end value, truncated toward zero.
 void DecoderState::decodeEnvelopes()
 {
-    auto& valueTree = trees_[kEnvValueTree];
-    auto& runTree = trees_[kEnvRunTree];
     const size_t stepBytes = size_t(bandCount_);
     for (int c = 0; c < streamChannels_; ++c) {
         uint8_t* levels = envelopeLevels_.data() + size_t(c) * kNoiseBlocksPerFrame * stepBytes;
         for (int band = 0; band < bandCount_; ++band) {
-            int32_t from = signedValue(decodeSymbol(reader_, valueTree, false));
+            int32_t from = signedValue(symbol(kEnvValueTree, false));
             levels[band] = static_cast<uint8_t>(from);
             int step = 0;
             while (step != kNoiseBlocksPerFrame - 1) {
-                const int32_t run = decodeSymbol(reader_, runTree, true) + 1;
-                const int32_t to = from + signedValue(decodeSymbol(reader_, valueTree, false));
+                const int32_t run = symbol(kEnvRunTree, true) + 1;
+                const int32_t to = from + signedValue(symbol(kEnvValueTree, false));
                 // A run that passes the last step is cut there; the band's track ends.
                 const int32_t steps = std::min(run, kNoiseBlocksPerFrame - 1 - step);
-                for (int32_t k = 1; k <= steps; ++k)
-                    levels[size_t(step + k) * stepBytes + band] = static_cast<uint8_t>(from + (k * (to - from)) / run);
+                // from + (k·change) / run truncated toward zero, stepped without dividing:
+                // floor(k·|change| / run) kept as quotient and remainder.
+                const int32_t change = to - from;
+                const int32_t magnitude = change < 0 ? -change : change;
+                const int32_t quotientStep = magnitude / run, remainderStep = magnitude % run;
+                int32_t quotient = 0, remainder = 0;
+                for (int32_t k = 1; k <= steps; ++k) {
+                    quotient += quotientStep;
+                    remainder += remainderStep;
+                    if (remainder >= run) {
+                        quotient += 1;
+                        remainder -= run;
+                    }
+                    levels[size_t(step + k) * stepBytes + band] =
+                        static_cast<uint8_t>(from + (change < 0 ? -quotient : quotient));
+                }
                 from = to;
                 step += steps;
             }
@@ -171,7 +182,7 @@ void DecoderState::decodeAtoms(int resolution, int outputChannel)
     int32_t position = 1;
     int32_t group = 0;
     for (;;) {
-        position += decodeSymbol(reader_, trees_[kGapTree], true);
+        position += symbol(kGapTree, true);
         if (position >= positions - 1) {
             const int32_t wraps = (position - (positions - 1)) / (positions - 2) + 1;
             position -= wraps * (positions - 2);
@@ -179,7 +190,7 @@ void DecoderState::decodeAtoms(int resolution, int outputChannel)
         }
         if (group >= groups)
             return;
-        const int32_t levelClass = decodeSymbol(reader_, trees_[kLevelTree], false);
+        const int32_t levelClass = symbol(kLevelTree, false);
         const int32_t bin = position >> (4 - resolution);
         const int32_t level = decoder::equalizedLevel(levelClass, bin >> rateShift, outputChannel, eqTable_);
         const auto phase = static_cast<int32_t>(reader_.readBits(3));

@@ -44,4 +44,25 @@ TreeResult readTree(BitReader& reader, HuffmanTree& tree)
     }
 }
 
+namespace {
+
+// Fills the entries whose low `depth` bits are `path`, the walk from the root to `node`.
+void fillLookup(const HuffmanTree& tree, TreeLookup& lookup, int node, int depth, int path)
+{
+    if (tree[node].value >= 0 || depth == 8) {
+        for (int v = path; v < 256; v += 1 << depth)
+            lookup.entries[v] = {static_cast<uint8_t>(node), static_cast<uint8_t>(depth)};
+        return;
+    }
+    fillLookup(tree, lookup, tree[node].child[0], depth + 1, path);
+    fillLookup(tree, lookup, tree[node].child[1], depth + 1, path | 1 << depth);
+}
+
+} // namespace
+
+void buildLookup(const HuffmanTree& tree, TreeLookup& lookup)
+{
+    fillLookup(tree, lookup, 0, 0, 0);
+}
+
 } // namespace zarrow::decoder

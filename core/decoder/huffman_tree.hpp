@@ -45,4 +45,35 @@ inline int32_t decodeSymbol(BitReader& reader, const HuffmanTree& tree, bool wit
     return node->base + static_cast<int32_t>(reader.readBits(node->extraBits));
 }
 
+// The first 8 bits of the walk from the root, looked up at once: for every value of the next 8
+// bits the node they lead to and how many of them the walk takes (fewer where it reaches a
+// leaf, 0 when the root is a leaf).
+struct TreeLookup {
+    struct Entry {
+        uint8_t node = 0;
+        uint8_t length = 0;
+    };
+    std::array<Entry, 256> entries{};
+};
+
+// Rebuilds the lookup of a tree (after readTree changed it).
+void buildLookup(const HuffmanTree& tree, TreeLookup& lookup);
+
+// decodeSymbol with the lookup of the same tree: the same value, the same bits read and the same
+// words loaded at the same moments.
+inline int32_t decodeSymbol(BitReader& reader, const HuffmanTree& tree, const TreeLookup& lookup, bool withExtraBits)
+{
+    const TreeNode* node = &tree[0];
+    if (node->value < 0) {
+        const TreeLookup::Entry entry = lookup.entries[reader.peekByte()];
+        reader.consumePeeked(entry.length);
+        node = &tree[entry.node];
+        while (node->value < 0)
+            node = &tree[node->child[reader.readBits(1)]];
+    }
+    if (!withExtraBits)
+        return node->value;
+    return node->base + static_cast<int32_t>(reader.readBits(node->extraBits));
+}
+
 } // namespace zarrow::decoder

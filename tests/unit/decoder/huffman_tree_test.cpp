@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "core/decoder/tables.hpp"
 #include "tests/unit/decoder/decoder_fixtures.hpp"
 
@@ -148,6 +150,45 @@ TEST(HuffmanTree, DescriptionsOfMoreThan256NodesAreRefused)
     const StreamBytes zeros(std::vector<uint8_t>{0x0F, 0x00, 0x00, 0x00});
     reader.attach(zeros.span());
     EXPECT_EQ(readTree(reader, tree), TreeResult::kTreeTooLarge);
+}
+
+// Decoding through the 8-bit lookup reads the same bits and loads the same words at the same
+// moments as the walk one bit per step, also for codes longer than 8 bits, with extra bits, and
+// through the end of the data where the last word repeats.
+TEST(HuffmanTree, LookupDecodesExactlyAsTheWalk)
+{
+    std::mt19937 random(21);
+    for (int trial = 0; trial < 200; ++trial) {
+        SCOPED_TRACE(trial);
+        pack::SymbolCounts counts;
+        const int symbols = 1 + int(random() % 100);
+        for (int i = 0; i < symbols; ++i)
+            counts[int32_t(random() % 64)] += 1 + (random() % 4 == 0 ? random() % 100000 : random() % 5);
+        const pack::HuffmanCode code = pack::HuffmanCode::fromCounts(counts, uint32_t(random()));
+        pack::BitWriter out;
+        out.writeBits(uint32_t(random() % 16), 4);
+        code.writeDescription(out);
+        for (int i = 0, n = int(random() % 300); i < n; ++i)
+            out.writeBit(random() % 2 != 0);
+        const StreamBytes stream(out);
+        BitReader walked, looked;
+        walked.attach(stream.span());
+        looked.attach(stream.span());
+        ASSERT_EQ(walked.readBits(4), looked.readBits(4));
+        HuffmanTree tree{};
+        ASSERT_EQ(readTree(walked, tree), TreeResult::kTreeRead);
+        readTree(looked, tree);
+        TreeLookup lookup;
+        buildLookup(tree, lookup);
+        for (int i = 0; i < 120; ++i) {
+            const bool extra = i % 3 == 0;
+            ASSERT_EQ(decodeSymbol(looked, tree, lookup, extra), decodeSymbol(walked, tree, extra)) << i;
+            ASSERT_EQ(looked.consumedBits(), walked.consumedBits()) << i;
+            ASSERT_EQ(looked.position(), walked.position()) << i;
+            ASSERT_EQ(looked.endOfData(), walked.endOfData()) << i;
+            ASSERT_EQ(looked.readBits(i % 5), walked.readBits(i % 5)) << i;
+        }
+    }
 }
 
 } // namespace
