@@ -276,6 +276,32 @@ TEST_F(EqualizerWindow, KeepsItsPlaceAndOpensOnceFromTheMenu)
     EXPECT_EQ(storedSetting("equalizer", "show"), 0) << "closed before the end: stays closed";
 }
 
+// A place stored while on a monitor since removed would leave a window out of reach.
+TEST_F(EqualizerWindow, ToolWindowsStoredOffEveryScreenOpenAtTheirDefaultPlaces)
+{
+    storeToolWindowsShown(true, true);
+    for (const char* subkey : {"equalizer", "playlist"}) {
+        storeSetting(subkey, "X", static_cast<uint32_t>(-32000));
+        storeSetting(subkey, "Y", static_cast<uint32_t>(-32000));
+    }
+    PlayerProcess player;
+    const HWND main = mainWindowOf(player);
+    ASSERT_TRUE(main);
+    const struct {
+        const char* className;
+        LONG x, y;
+    } windows[] = {{"ZR_Equalizer", 200, 100}, {"ZR_PlayList", 50, 170}};
+    for (const auto& w : windows) {
+        const HWND window = waitForWindowOfClass(player.id(), w.className);
+        ASSERT_TRUE(window) << w.className;
+        RECT place;
+        GetWindowRect(window, &place);
+        EXPECT_EQ(place.left, w.x) << w.className;
+        EXPECT_EQ(place.top, w.y) << w.className;
+    }
+    closeAndExpectExit(player, main);
+}
+
 // Mean power per sample in a frequency band of one channel, from windows of 4096 samples.
 double bandPower(const std::vector<int16_t>& sound, int channels, int channel, double rate, double low, double high)
 {

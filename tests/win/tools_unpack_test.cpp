@@ -341,6 +341,33 @@ TEST_F(UnpackToFile, AskNameWritesWhereTheUserSaysOrNothingOnCancel)
     closeAndExpectExit(player, main);
 }
 
+// A stored name that leaves no usable file name (a device, or only dots) is never written to:
+// the user is asked for a name instead.
+TEST_F(UnpackToFile, AnUnusableStoredNameAsksForAName)
+{
+    PlayerSettings settings;
+    settings.file.fileType = 1;
+    storeUnpackSettings(settings);
+    const std::vector<uint8_t> file = stereoFile(3, "C:\\..");
+    const std::string input = zarrowPath("unusable", file);
+    const std::string folder = freshFolder("unpack-unusable");
+    const std::string chosen = folder + "named.wav";
+    PlayerProcess player('"' + input + '"', folder);
+    const HWND main = startAndPlay(player);
+    ASSERT_TRUE(main);
+    const HWND dialog = waitForDialog(player.id(), "Save unpacked file as ...");
+    ASSERT_TRUE(dialog) << "no save dialog";
+    EXPECT_EQ(windowText(nameField(dialog)), "");
+    SendMessageA(nameField(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(chosen.c_str()));
+    ASSERT_TRUE(pressAndWaitGone(dialog, IDOK));
+    ASSERT_TRUE(waitForRunEnd(main, chosen));
+    EXPECT_EQ(filesIn(folder), std::vector<std::string>{"named.wav"});
+    std::vector<uint8_t> written;
+    ASSERT_TRUE(readBytesFrom(chosen, written));
+    EXPECT_EQ(written, unpackedAfter(file, settings, 1));
+    closeAndExpectExit(player, main);
+}
+
 TEST_F(UnpackToFile, AFileThatCannotBeCreatedIsReported)
 {
     PlayerSettings settings;

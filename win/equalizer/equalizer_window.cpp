@@ -7,6 +7,7 @@
 #include "win/app/app_globals.hpp"
 #include "win/app/tool_windows.hpp"
 #include "win/equalizer/band_steps.hpp"
+#include "win/equalizer/tool_window_place.hpp"
 #include "win/player/player_state.hpp"
 #include "win/settings/registry_settings.hpp"
 
@@ -113,9 +114,13 @@ LRESULT CALLBACK equalizerProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 
 void createWindowNow(HWND owner)
 {
+    constexpr int kWidth = 196;
+    constexpr int kHeight = 102;
+    const POINT place = toolWindowPlace(playerSettings.equalizer.x, playerSettings.equalizer.y, kWidth, kHeight,
+                                        {PlayerSettings::Equalizer{}.x, PlayerSettings::Equalizer{}.y});
     const HWND window = CreateWindowExA(WS_EX_CONTROLPARENT | WS_EX_TOOLWINDOW, kEqualizerClass, "Equalizer",
-                                        0x10C80080, playerSettings.equalizer.x, playerSettings.equalizer.y, 196, 102,
-                                        owner, nullptr, appInstance, nullptr);
+                                        0x10C80080, place.x, place.y, kWidth, kHeight, owner, nullptr, appInstance,
+                                        nullptr);
     if (!window)
         return;
     ShowWindow(window, SW_SHOWNORMAL);

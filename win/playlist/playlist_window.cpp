@@ -8,6 +8,7 @@
 #include "win/app/app_globals.hpp"
 #include "win/app/message_boxes.hpp"
 #include "win/app/tool_windows.hpp"
+#include "win/equalizer/tool_window_place.hpp"
 #include "win/playlist/edit_item_dialog.hpp"
 #include "win/playlist/playlist_player.hpp"
 #include "win/playlist/playlist_store.hpp"
@@ -307,9 +308,12 @@ LRESULT CALLBACK playlistProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 void createWindowNow(HWND owner)
 {
+    constexpr int kWidth = 284;
+    constexpr int kHeight = 202;
+    const POINT place = toolWindowPlace(playerSettings.playlist.x, playerSettings.playlist.y, kWidth, kHeight,
+                                        {PlayerSettings::Playlist{}.x, PlayerSettings::Playlist{}.y});
     const HWND window = CreateWindowExA(WS_EX_CONTROLPARENT | WS_EX_TOOLWINDOW, kPlaylistClass, "Play List", 0x10C80080,
-                                        playerSettings.playlist.x, playerSettings.playlist.y, 284, 202, owner, nullptr,
-                                        appInstance, nullptr);
+                                        place.x, place.y, kWidth, kHeight, owner, nullptr, appInstance, nullptr);
     if (!window)
         return;
     ShowWindow(window, SW_SHOWNORMAL);
