@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/decoder/synthesis_paths.hpp"
+
 namespace zarrow {
 
 NoiseSeed& processNoiseSeed()
@@ -23,8 +25,22 @@ inline int32_t phasorProduct(int32_t value, int32_t factor)
     return (value >> 9) * factor + (((value & 511) * factor) >> 9);
 }
 
+// (gain · weight) / 256 for the bins [from, to) of a band, with gain = 256·high + low: exact in
+// 32 bits, where above level 29 the product itself would not fit.
+#if ZR_SYNTHESIS_X86
+__attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
+void addBand(int32_t* envelope, const int32_t* weights, int from, int to, int32_t high, int32_t low)
+{
+    for (int k = from; k < to; ++k)
+        envelope[k] += high * weights[k] + ((low * weights[k]) >> 8);
+}
+
 // The phasor products of bins [from, to) with table entries first, first + 1, ...: stored, or
 // added (wrapping at 32 bits).
+#if ZR_SYNTHESIS_X86
+__attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
 void putProducts(bool addMode, const int32_t* envelope, const int32_t* cosines, const int32_t* sines, int from, int to,
                  int32_t* reRow, int32_t* imRow)
 {
@@ -120,11 +136,7 @@ void NoiseLayer::synthesizeRow(bool addMode, int channel, const uint8_t* levels,
         if (gain == 0)
             continue;
         const int end = edges[band + 2] <= lastBin_ + 1 ? edges[band + 2] : lastBin_ + 1;
-        const int32_t* weights = bandShape(band) - start;
-        // (gain · weight) / 256 exactly: above level 29 the product itself would not fit 32 bits.
-        const int32_t high = gain >> 8, low = gain & 255;
-        for (int k = start; k < end; ++k)
-            envelope_[k] += high * weights[k] + ((low * weights[k]) >> 8);
+        addBand(envelope_.data(), bandShape(band) - start, start, end, gain >> 8, gain & 255);
     }
 
     // Bin 0 gets no noise; bin 1 takes the phasor at the position, each later pair of bins the
