@@ -71,8 +71,11 @@ public:
     std::string nameOrOrdinal()
     {
         uint16_t first = word();
-        if (first == 0xFFFF)
-            return "#" + std::to_string(word());
+        if (first == 0xFFFF) {
+            std::string ordinal = "#";
+            ordinal += std::to_string(word());
+            return ordinal;
+        }
         std::string text;
         for (; first; first = word())
             text.push_back(static_cast<char>(first));
@@ -165,18 +168,19 @@ TEST_F(Resources, OptionsDialogTemplate)
     EXPECT_EQ(items, expected);
 }
 
+BOOL CALLBACK collectIconGroup(HMODULE, LPCSTR, LPSTR name, LONG_PTR found)
+{
+    reinterpret_cast<std::vector<int>*>(found)->push_back(
+        IS_INTRESOURCE(name) ? static_cast<int>(reinterpret_cast<uintptr_t>(name)) : -1);
+    return TRUE;
+}
+
 TEST_F(Resources, IconsInOrder)
 {
     // The window's icon is the first icon group, the documents' the second ("path,1").
     std::vector<int> groups;
-    EnumResourceNamesA(
-        module_, reinterpret_cast<LPCSTR>(RT_GROUP_ICON),
-        [](HMODULE, LPCSTR, LPSTR name, LONG_PTR found) -> BOOL {
-            reinterpret_cast<std::vector<int>*>(found)->push_back(
-                IS_INTRESOURCE(name) ? static_cast<int>(reinterpret_cast<uintptr_t>(name)) : -1);
-            return TRUE;
-        },
-        reinterpret_cast<LONG_PTR>(&groups));
+    EnumResourceNamesA(module_, reinterpret_cast<LPCSTR>(RT_GROUP_ICON), collectIconGroup,
+                       reinterpret_cast<LONG_PTR>(&groups));
     EXPECT_EQ(groups, (std::vector<int>{140, 141}));
     for (int id : {140, 141})
         for (int size : {32, 16}) {
