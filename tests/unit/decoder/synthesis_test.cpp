@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <numbers>
 #include <memory>
 #include <random>
 #include <vector>
@@ -28,7 +29,7 @@ TEST(Synthesis, HartleyTransformMatchesTheDefinition)
         for (int k = 0; k < n; ++k) {
             double expected = 0;
             for (int m = 0; m < n; ++m) {
-                const double angle = 2 * M_PI * double(m) * k / n;
+                const double angle = 2 * std::numbers::pi * double(m) * k / n;
                 expected += x[size_t(m)] * (std::cos(angle) + std::sin(angle));
             }
             largest = std::max(largest, std::abs(expected));
@@ -83,7 +84,7 @@ TEST(Synthesis, OneBinGivesACosineOrSine)
         const int n = 2 * c.bins;
         double worst = 0;
         for (int i = 0; i < n; ++i) {
-            const double angle = 2 * M_PI * c.bin * i / n;
+            const double angle = 2 * std::numbers::pi * c.bin * i / n;
             const double expected = 256.0 * amplitude * (c.sine ? std::sin(angle) : std::cos(angle));
             worst = std::max(worst, std::abs(block.sample(i) - expected));
         }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace zarrow::decoder {
 namespace {
@@ -10,7 +11,7 @@ namespace {
 TEST(DecoderTables, QuarterSineIsTheFlooredSine)
 {
     for (int i = 0; i <= 128; ++i)
-        EXPECT_EQ(kQuarterSine[i], static_cast<int>(std::floor(4096.0 * std::sin(M_PI * i / 256.0) + 1e-9))) << i;
+        EXPECT_EQ(kQuarterSine[i], static_cast<int>(std::floor(4096.0 * std::sin(std::numbers::pi * i / 256.0) + 1e-9))) << i;
     EXPECT_EQ(kQuarterSine[5], 251);
     EXPECT_EQ(kQuarterSine[128], 4096);
 }
@@ -35,7 +36,7 @@ TEST(DecoderTables, AtomWindowsAreSineBumps)
         EXPECT_EQ(kAtomWindow[level][length / 2], 4096) << level;
         for (int k = 0; k < length; ++k) {
             EXPECT_EQ(kAtomWindow[level][k], kAtomWindow[level][length - 1 - k]);
-            const double expected = 4096.0 * std::sin(M_PI * (k + 1) / (length + 1));
+            const double expected = 4096.0 * std::sin(std::numbers::pi * (k + 1) / (length + 1));
             EXPECT_NEAR(kAtomWindow[level][k], expected, 1.0);
         }
     }
