@@ -153,7 +153,7 @@ void ReferenceDecoder::setUp(std::span<const uint8_t> stream, int32_t totalSampl
     ring_.assign(static_cast<size_t>(ringLength_) * outputChannels, 0);
     bitCount_ = 0;
     bitBuffer_ = 0;
-    endOfData_ = false; // agreed: every set-up starts with the flag clear
+    endOfData_ = false; // every set-up starts with the flag clear
     ringPos_ = 0;
     outputBlock_ = nullptr;
 
@@ -419,7 +419,7 @@ const int32_t* ReferenceDecoder::decodeFrame()
     for (int64_t i = int64_t{ringPos_ + frameLength} * C; i < int64_t{ringPos_ + 2 * frameLength} * C; ++i)
         ring_[static_cast<size_t>(i)] = 0;
 
-    // 3. Rows the frame rewrites by adding.
+    // 3. Rows the frame builds from zero: the look-ahead rows and the odd rows from 17 on.
     for (int ch = 0; ch < C; ++ch) {
         for (int r = 0; r < kRowCount; ++r) {
             if (r >= 128 || (r >= 17 && r % 2 == 1)) {
@@ -436,7 +436,7 @@ const int32_t* ReferenceDecoder::decodeFrame()
             findPreviousSync();
             readerFrame -= 1;
         }
-        // Agreed: the count stops at the end of the data, where the reader stands on no sync.
+        // The count stops at the end of the data, where the reader stands on no sync.
         while (readerFrame < nextFrame && !endOfData_) {
             skipSync();
             findNextSync();
@@ -454,7 +454,7 @@ const int32_t* ReferenceDecoder::decodeFrame()
         reconstructSpectrum();
         for (int L = 0; L < 5; ++L)
             for (int c = 0; c < streamChannels_; ++c)
-                decodeAtoms(L, c, C == 1 ? 0 : c);
+                decodeAtoms(L, C == 1 ? 0 : c);
     }
 
     // 7. Synthesis.
@@ -462,8 +462,8 @@ const int32_t* ReferenceDecoder::decodeFrame()
         for (int j = 0; j < kSubblocksPerFrame; ++j)
             synthesizeRow(ch, j);
 
-    // 8. and 9. Agreed: a call that found no frame leaves the reader's frame count where it is,
-    // so that a later backward seek counts only the frames that exist.
+    // 8. and 9. A call that found no frame leaves the reader's frame count where it is, so that
+    // a later backward seek counts only the frames that exist.
     if (frameRead)
         readerFrame += 1;
     nextFrame += 1;
@@ -519,9 +519,8 @@ int32_t ReferenceDecoder::equalizedLevel(int32_t code, int offsetIndex, int chan
     return level;
 }
 
-void ReferenceDecoder::decodeAtoms(int L, int c, int o)
+void ReferenceDecoder::decodeAtoms(int L, int o)
 {
-    (void)c; // the stream channel only decides the list's place in the frame
     const int p = streamRateShift_;
     const int q = rateShift;
     const int32_t F = 1 << (p + 10 - L);

@@ -91,7 +91,7 @@ private:
 
     // Frame content
     void decodeEnvelopes();
-    void decodeAtoms(int resolution, int streamChannel, int outputChannel);
+    void decodeAtoms(int resolution, int outputChannel);
     int32_t equalizedLevel(int32_t code, int offsetIndex, int channel) const;
     void reconstructSpectrum();
     void synthesizeNoiseRow(bool addMode, int channel, const uint8_t* levels, const uint8_t* secondLevels,
