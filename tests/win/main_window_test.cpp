@@ -226,6 +226,54 @@ TEST_F(MainWindow, PlaceSurvivesCloseButNotExit)
     EXPECT_EQ(storedNumber("playlist", "show"), 1u);
 }
 
+// Closing the main window destroys the tool windows, which clears their `show` settings; the
+// copies taken at the close put back whether each was open.
+TEST_F(MainWindow, ToolWindowsOpenAtCloseOpenAgain)
+{
+    {
+        PlayerProcess player;
+        const HWND main = mainWindowOf(player);
+        ASSERT_TRUE(main);
+        const HWND equalizer = findTopWindow(player.id(), "ZR_Equalizer", nullptr);
+        ASSERT_TRUE(equalizer);
+        ASSERT_TRUE(findTopWindow(player.id(), "ZR_PlayList", nullptr));
+        PostMessageA(equalizer, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(waitUntil([&] { return !IsWindow(equalizer); }));
+        closeAndExpectExit(player, main);
+    }
+    EXPECT_EQ(storedNumber("equalizer", "show"), 0u);
+    EXPECT_EQ(storedNumber("playlist", "show"), 1u);
+
+    PlayerProcess player;
+    const HWND main = mainWindowOf(player);
+    ASSERT_TRUE(main);
+    EXPECT_FALSE(findTopWindow(player.id(), "ZR_Equalizer", nullptr));
+    EXPECT_TRUE(findTopWindow(player.id(), "ZR_PlayList", nullptr));
+    closeAndExpectExit(player, main);
+}
+
+class LeavingWhilePlaying : public PlayerTest, public testing::WithParamInterface<bool> {};
+
+// Sound stops and the program ends normally whether the window is closed or File, Exit is used.
+TEST_P(LeavingWhilePlaying, EndsTheRunAndTheProgram)
+{
+    PlayerProcess player(fixtures().hundredFrames + " /p");
+    const HWND main = mainWindowOf(player);
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(waitUntil([&] { return windowText(childById(main, kPlayButton)) == "Stop"; }, 5000));
+    Sleep(500);
+    if (GetParam())
+        postCommand(main, kMenuExit);
+    else
+        PostMessageA(main, WM_CLOSE, 0, 0);
+    const auto code = player.waitForExit(10000);
+    ASSERT_TRUE(code.has_value()) << "the player did not end";
+    EXPECT_EQ(*code, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(CloseOrExit, LeavingWhilePlaying, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& param) { return param.param ? "Exit" : "Close"; });
+
 TEST_F(MainWindow, ClosedWhileMinimisedReopensWhereItWas)
 {
     {

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "tests/win/player_test.hpp"
+#include "tests/win/zr_fixtures.hpp"
 
 namespace zarrow::gui {
 namespace {
@@ -181,6 +182,24 @@ TEST_F(OptionsDialog, StoredValueOutsideItsGroupChecksNothingAndSurvivesOk)
     EXPECT_EQ(stored("output")["speed"], 7u);
     EXPECT_EQ(stored("output")["Priority"], 2u);
     EXPECT_EQ(stored("file")["fileType"], 200u);
+}
+
+// No decoding runs while the choices change: the run under way has ended by the time the
+// dialog is up.
+TEST_F(OptionsDialog, OpeningStopsThePlayer)
+{
+    PlayerProcess player(fixtures().hundredFrames + " /p");
+    const HWND main = mainWindowOf(player);
+    ASSERT_TRUE(main);
+    const HWND play = childById(main, kPlayButton);
+    ASSERT_TRUE(waitUntil([&] { return windowText(play) == "Stop"; }, 5000));
+    const HWND dialog = open(player, main);
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(waitUntil([&] { return windowText(play) == "Play"; }, 2000)) << "still playing";
+    ASSERT_TRUE(pressAndWaitGone(dialog, IDCANCEL));
+    EXPECT_EQ(windowText(play), "Play");
+    EXPECT_TRUE(playButtonEnabled(main));
+    closeAndExpectExit(player, main);
 }
 
 } // namespace
