@@ -95,6 +95,7 @@ TEST_F(MainWindow, PlayFollowsTheOpenStep)
 
 TEST_F(MainWindow, FailedOpenKeepsTheLoadedFile)
 {
+    placeMainWindowInTheClear();
     PlayerProcess player;
     const HWND main = mainWindowOf(player);
     ASSERT_TRUE(main);

@@ -100,6 +100,13 @@ bool PlayerTest::playMenuItemEnabled(PlayerProcess& player, HWND mainWindow)
     return black;
 }
 
+void PlayerTest::placeMainWindowInTheClear()
+{
+    // The Equalizer and Play list windows open at (200, 100) and (50, 170) by default.
+    writeNumber(HKEY_LOCAL_MACHINE, std::string(kSettingsPath) + "\\main", "X", 480);
+    writeNumber(HKEY_LOCAL_MACHINE, std::string(kSettingsPath) + "\\main", "Y", 420);
+}
+
 Image PlayerTest::statusPicture(HWND mainWindow)
 {
     settle(mainWindow);

@@ -38,6 +38,9 @@ public:
     // Whether File, Play is enabled, read off the File menu as it drops down.
     static bool playMenuItemEnabled(PlayerProcess& player, HWND mainWindow);
 
+    // Makes the next start put the main window where no tool window covers it.
+    static void placeMainWindowInTheClear();
+
     // The status display as it stands on the screen.
     static Image statusPicture(HWND mainWindow);
 

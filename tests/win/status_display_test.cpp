@@ -73,7 +73,14 @@ TEST(StatusReadoutPicture, HasGreenTextOnBlack)
     EXPECT_GT(black, 204 * 60 / 2);
 }
 
-class StatusDisplay : public PlayerTest {};
+class StatusDisplay : public PlayerTest {
+public:
+    void SetUp() override
+    {
+        PlayerTest::SetUp();
+        placeMainWindowInTheClear();
+    }
+};
 
 TEST_F(StatusDisplay, NoFile)
 {
