@@ -207,6 +207,8 @@ int openFileForPlay(const char* name, HWND window)
     case 1:
         break;
     case 2:
+        // The file the decoder was set up on is gone; nothing may decode from it.
+        releaseDecoder();
         fileReady = 0;
         displayName[0] = '\0';
         syncPlayControls(window);
