@@ -73,7 +73,6 @@ public:
     int64_t position() const { return 16 * int64_t{wordIndex()} - bitCount_; }
     // Bits actually consumed (past the end the last word counts again at every load).
     int64_t consumedBits() const { return 16 * int64_t{nextWord_} - bitCount_; }
-    int32_t wordCount() const { return wordCount_; }
 
 private:
     uint32_t word(int64_t index) const;

@@ -1,6 +1,5 @@
 #include "core/decoder/decoder_state.hpp"
 
-#include <algorithm>
 #include <new>
 
 #include "core/decoder/tables.hpp"
@@ -20,12 +19,10 @@ int DecoderState::decoderSetUp(std::span<const uint8_t> stream, int32_t totalSam
 
     // Configuration and sizes.
     reader_.attach(stream); // also clears endOfData, which a run before this one may have left set
-    totalSamples_ = totalSamples;
     streamRateShift_ = streamRateShift;
     rateShift = requestedRateShift;
     streamChannels_ = streamChannels;
     outputChannels = downmixToMono ? 1 : streamChannels;
-    bandLayout_ = bandLayout;
     bandCount_ = decoder::kBandCount[bandLayout];
     frameLength = 1 << (rateShift + 13);
     streamFrameLength = 1 << (streamRateShift + 13);

@@ -115,10 +115,8 @@ private:
 
     // Configuration, set by set-up
     bool setUp_ = false;
-    int32_t totalSamples_ = 0;
     int32_t streamRateShift_ = 0;
     int32_t streamChannels_ = 0;
-    int32_t bandLayout_ = 0;
     int32_t bandCount_ = 0;
     int32_t lastBin_ = 0;
     int32_t ringLength_ = 0;
@@ -133,8 +131,9 @@ private:
     // Per output channel, re plane then im plane, kRowCount rows of binCount values: rows
     // 128..143 become rows 0..15 of the next frame, the even rows 16..126 keep the last noise.
     std::vector<int32_t> spectrum_;
-    // outputChannels-interleaved samples, 4 blocks of frameLength; the synthesis adds into the
-    // block at ringPos and the first binCount samples of the block after it.
+    // outputChannels-interleaved samples, 4 blocks of frameLength. The block at ringPos starts
+    // with the tail of the frame before (binCount samples); the synthesis adds to those and
+    // writes the rest of the block and the first binCount samples of the block after it.
     std::vector<int32_t> ring_;
     int32_t ringPos_ = 0;
     const int32_t* outputBlock_ = nullptr;

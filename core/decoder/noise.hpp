@@ -1,6 +1,10 @@
 #pragma once
 // The noise layer: band levels shaped by overlapping triangular bands into a per-bin amplitude,
 // multiplied with a fixed table of random phasors and written into the spectrum rows.
+//
+// The products gain × band weight / 256 and amplitude × phasor / 512 are exact, as if formed in
+// 64 bits: above level 29 (28 for two channels folded into one) they no longer fit 32 bits, and
+// such loud levels keep their amplitude instead of wrapping.
 
 #include <array>
 #include <cstdint>

@@ -1,10 +1,10 @@
 // Decodes arbitrary streams under arbitrary header values, with seeks and equalizer settings
-// taken from the input. The input is a 28-byte control block followed by the stream:
+// taken from the input. The input is a 24-byte control block followed by the stream:
 //   0 stream order, 1 requested order, 2 channels, 3 band layout (each mapped onto a small
-//   range that includes invalid values), 4 mono flag and number of calls, 5..8 sample count
-//   (little-endian, any value), 9..19 equalizer settings, 20..27 calls (below 0x80: the next
-//   frame; else a seek to (byte & 0x7f) - 2 first).
-// A second set-up of the same decoder then decodes the stream from its second byte on.
+//   range that includes invalid values); 4 mono flag (bit 0), number of calls (bits 1-2, 1..4),
+//   a second set-up (bit 3); 5..8 sample count (little-endian, any value); 9..19 equalizer
+//   settings; 20..23 calls (below 0x80: the next frame; else a seek to (byte & 0x7f) - 2 first).
+// The second set-up of the same decoder decodes the stream from its second byte on.
 
 #include <array>
 #include <cstddef>
@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr size_t kControlBytes = 28;
+constexpr size_t kControlBytes = 24;
 
 int64_t touch(const int32_t* block, const zarrow::DecoderState& decoder)
 {
@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int32_t channels = data[2] % 4;
     const int32_t bandLayout = data[3] % 7 - 1;
     const bool mono = (data[4] & 1) != 0;
-    const int calls = (data[4] >> 1) % 8 + 1;
+    const int calls = (data[4] >> 1) % 4 + 1;
+    const bool again = (data[4] & 8) != 0;
     uint32_t samples = 0;
     std::memcpy(&samples, data + 5, 4);
     std::array<uint8_t, 11> bands{};
@@ -58,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             decoder.decoderSeek((script[i] & 0x7f) - 2);
         sink = sink + touch(decoder.decodeFrame(), decoder);
     }
-    if (!stream.empty() &&
+    if (again && !stream.empty() &&
         decoder.decoderSetUp(stream.subspan(1), static_cast<int32_t>(samples), streamRateShift, rateShift, channels,
                              mono, bandLayout, seed) == zarrow::kSetUpOk)
         sink = sink + touch(decoder.decodeFrame(), decoder);
