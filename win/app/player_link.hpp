@@ -1,7 +1,7 @@
 #pragma once
 // What the application shell uses of the player: preparing a run, the play command, stopping,
 // seeking, and the decoder's frame counters that the position bar and the status display show.
-// Implemented by the player (win/player/); until playback is built, by player_link_pending.cpp.
+// Implemented by the player (win/player/).
 
 #include <windows.h>
 

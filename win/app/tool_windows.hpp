@@ -1,7 +1,6 @@
 #pragma once
 // What the application shell uses of the Equalizer and Play list windows and of the playlist
-// player. Implemented by those windows (win/equalizer/, win/playlist/); the playlist's part,
-// until it is built, by tool_windows_pending.cpp.
+// player. Implemented by those windows (win/equalizer/, win/playlist/).
 
 #include <windows.h>
 
