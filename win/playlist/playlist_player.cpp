@@ -30,9 +30,13 @@ std::atomic<int> playlistStopRequest{0};
 HANDLE stopEvent = nullptr;
 HANDLE playlistThread = nullptr;
 HWND runWindow = nullptr;
+// Numbers the runs, so that the end message of a run already finished off by a stop that
+// waited for it cannot end a run started after it.
+WPARAM runNumber = 0;
 
 struct RunPlan {
     HWND window;
+    WPARAM number;
     std::vector<std::string> fileNames;
     PlaylistRun run;
 };
@@ -57,7 +61,7 @@ DWORD WINAPI playlistThreadMain(void* parameter)
     }
     if (stopAsked())
         stopAndWait();
-    PostMessageA(plan->window, kPlaylistRunEndedMessage, 0, 0);
+    PostMessageA(plan->window, kPlaylistRunEndedMessage, plan->number, 0);
     return 0;
 }
 
@@ -104,8 +108,8 @@ void startRun(HWND window)
                               IsDlgButtonChecked(window, kPlaylistSelectedOnlyId) == BST_CHECKED};
     // The list cannot change while the run goes on: it is disabled, and so are Insert and Delete.
     PlaylistSnapshot snapshot = takePlaylistSnapshot(window);
-    auto plan = std::make_unique<RunPlan>(
-        RunPlan{window, std::move(snapshot.fileNames), PlaylistRun(options, std::move(snapshot.selected), runSeed())});
+    auto plan = std::make_unique<RunPlan>(RunPlan{window, ++runNumber, std::move(snapshot.fileNames),
+                                                  PlaylistRun(options, std::move(snapshot.selected), runSeed())});
 
     showPlaylistRunning(window, true);
     playlistStopRequest = 0;
@@ -129,7 +133,11 @@ void onPlaylistPlayButton(HWND playlistWindow)
         startRun(playlistWindow);
 }
 
-void onPlaylistRunEnded(HWND) { finishRun(); }
+void onPlaylistRunEnded(HWND, WPARAM endedRun)
+{
+    if (endedRun == runNumber && playlistRunning)
+        finishRun();
+}
 
 void stopPlaylistPlayer()
 {

@@ -9,8 +9,9 @@ namespace zarrow::win {
 // The Play list's Play button: starts a run, or asks the running one to stop.
 void onPlaylistPlayButton(HWND playlistWindow);
 
-// The window's handler of the run's end: joins the thread and gives the controls back.
-void onPlaylistRunEnded(HWND playlistWindow);
+// The window's handler of the end message of run endedRun: joins the thread and gives the
+// controls back.
+void onPlaylistRunEnded(HWND playlistWindow, WPARAM endedRun);
 
 // Asks a running playlist player to stop and returns once its thread has ended (stopping the
 // file it plays), letting messages sent to the calling thread through meanwhile.

@@ -298,7 +298,7 @@ LRESULT CALLBACK playlistProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         onCommand(window, LOWORD(wParam));
         break;
     case kPlaylistRunEndedMessage:
-        onPlaylistRunEnded(window);
+        onPlaylistRunEnded(window, wParam);
         return 0;
     default:
         break;

@@ -18,7 +18,7 @@ inline constexpr int kPlaylistRandomId = 205;
 inline constexpr int kPlaylistSelectedOnlyId = 206;
 inline constexpr int kPlaylistListId = 220;
 
-// Posted to the window by the playlist player's thread when its run is over.
+// Posted to the window by the playlist player's thread when its run is over (wParam: the run).
 inline constexpr UINT kPlaylistRunEndedMessage = WM_APP + 20;
 
 // Registers the "ZR_PlayList" class.
