@@ -17,12 +17,13 @@ namespace zarrow::win {
 namespace {
 
 // Waiting for the device needs no more than normal priority; decoding gets the configured one.
-bool waitAtNormalPriority(int index, int configuredPriority)
+template <typename Wait>
+auto atNormalPriority(int configuredPriority, Wait wait)
 {
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL);
-    const bool free = waitForFreeBuffer(index, stopRequest);
+    const auto result = wait();
     SetThreadPriority(GetCurrentThread(), configuredPriority);
-    return free;
+    return result;
 }
 
 // The position bar follows unless the user holds its thumb. Posted, so the player never
@@ -60,10 +61,12 @@ void playbackLoop(int configuredPriority)
             break;
         // The last frame is converted whole, but only the run's samples are queued.
         const int64_t queued = std::min(frameSamples, runSamples - done);
-        if (!waitAtNormalPriority(current, configuredPriority))
+        if (!atNormalPriority(configuredPriority, [&] { return waitForFreeBuffer(current, stopRequest); }))
             return;
         convertForDevice(samples, static_cast<size_t>(frameSamples), bits, waveBufferData(current));
-        if (!queueWaveBuffer(current, static_cast<uint32_t>(queued * bytesPerSample)))
+        const auto bytes = static_cast<uint32_t>(queued * bytesPerSample);
+        if (atNormalPriority(configuredPriority, [&] { return queueWaveBuffer(current, bytes, stopRequest); }) !=
+            QueueResult::queued)
             return;
         current = 1 - current;
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 
 #include "win/app/message_boxes.hpp"
 #include "win/player/player_state.hpp"
@@ -13,8 +14,9 @@ namespace zarrow::win {
 
 namespace {
 
-// A wait for a buffer looks at the stop flag at least this often, even if no event came.
-constexpr DWORD kWaitSliceMs = 100;
+// A wait looks at its flags at least this often even if no event came; every stop request and
+// every resume signals the event, so this only bounds a wake-up that was missed.
+constexpr DWORD kWaitSliceMs = 1000;
 
 struct WaveBuffer {
     WAVEHDR header{};
@@ -164,9 +166,12 @@ void pauseWaveOutput()
 
 void resumeWaveOutput()
 {
-    const std::lock_guard lock(deviceLock);
-    if (device)
-        waveOutRestart(device);
+    {
+        const std::lock_guard lock(deviceLock);
+        if (device)
+            waveOutRestart(device);
+    }
+    wakePlayer(); // a buffer held back during the pause goes out now
 }
 
 bool waitForFreeBuffer(int index, const std::atomic<int>& stop)
@@ -182,11 +187,24 @@ bool waitForFreeBuffer(int index, const std::atomic<int>& stop)
 
 uint8_t* waveBufferData(int index) { return buffers[index].data; }
 
-bool queueWaveBuffer(int index, uint32_t bytes)
+QueueResult queueWaveBuffer(int index, uint32_t bytes, const std::atomic<int>& stop)
 {
     WAVEHDR& header = buffers[index].header;
     header.dwBufferLength = bytes;
-    return !showWaveError(waveOutWrite(device, &header, sizeof header));
+    for (;;) {
+        if (stop)
+            return QueueResult::stopped;
+        std::optional<MMRESULT> result;
+        {
+            // Under the lock a pause cannot come between the look at the flag and the write.
+            const std::lock_guard lock(deviceLock);
+            if (!paused)
+                result = waveOutWrite(device, &header, sizeof header);
+        }
+        if (result)
+            return showWaveError(*result) ? QueueResult::failed : QueueResult::queued;
+        WaitForSingleObject(deviceEvent(), kWaitSliceMs);
+    }
 }
 
 void wakePlayer() { SetEvent(deviceEvent()); }

@@ -24,7 +24,7 @@ void closeWaveOutput();
 // platform's text for it in a box captioned "waveOut Error" and returns true.
 bool showWaveError(MMRESULT result);
 
-// Pause and resume, from the window thread; nothing happens while no device is open.
+// Pause and resume, from the window thread; nothing happens to the device while none is open.
 void pauseWaveOutput();
 void resumeWaveOutput();
 
@@ -35,9 +35,10 @@ bool waitForFreeBuffer(int index, const std::atomic<int>& stop);
 // The sample bytes of buffer index: one frame of the open device's width.
 uint8_t* waveBufferData(int index);
 
-// Queues the first bytes of buffer index. False when the device refuses it (the user has
-// been told).
-bool queueWaveBuffer(int index, uint32_t bytes);
+// Queues the first bytes of buffer index, once no pause is on: a device that is written to
+// while paused may start again by itself. Returns at once when stop is set.
+enum class QueueResult { queued, stopped, failed }; // failed: the device refused it (the user has been told)
+QueueResult queueWaveBuffer(int index, uint32_t bytes, const std::atomic<int>& stop);
 
 // Wakes the player thread from a wait for a buffer, so that it looks at its stop flag.
 void wakePlayer();
