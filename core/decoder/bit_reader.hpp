@@ -29,9 +29,10 @@ public:
         return value;
     }
 
-    // For walking a tree several steps at once: the next 8 bits, after the load a 1-bit read
-    // would make; then `count` (0..8) of them consumed as that many 1-bit reads would, loading
-    // the next word where one of those reads would have.
+    // For walking a tree several steps at once. peekByte: the next 8 bits, loading a word first
+    // where a 1-bit read would. consumePeeked: takes `count` (1..8) of them, loading the next
+    // word where one of that many 1-bit reads would have, so that the reader ends in the same
+    // state.
     uint32_t peekByte()
     {
         if (bitCount_ <= 15)
@@ -60,9 +61,9 @@ public:
     bool findNextSync();
 
     // Places the reader on the first bit of the nearest sync that begins at least 17 bits
-    // before the current position, testing blocks of 16 positions backwards from there down to
-    // the block at bit 0. Returns false, with the reader and endOfData as they were, when no
-    // such sync exists.
+    // before the bits consumed so far, testing blocks of 16 positions (each in ascending order)
+    // backwards from there down to the block at bit 0; endOfData is cleared. Returns false, with
+    // the reader and endOfData as they were, when no such sync exists.
     bool findPreviousSync();
 
     bool endOfData() const { return endOfData_; }

@@ -54,9 +54,9 @@ public:
     // valid until the next decodeFrame or decoderFree; null when the decoder is not set up.
     const int32_t* decodeFrame();
 
-    // Limits the frame index to 0..frameCount, stores it in nextFrame and returns it. May be
-    // called from another thread while a frame is decoded; the frame after the one under way
-    // is then the one asked for.
+    // Limits the frame index to 0..frameCount, stores it in nextFrame and returns it; the next
+    // decodeFrame moves the reader there. May be called from another thread while a frame is
+    // decoded: that frame's own advance of nextFrame then leaves the seek as it was asked.
     int32_t decoderSeek(int32_t frame);
 
     void decoderFree();
@@ -82,6 +82,8 @@ public:
     std::span<const int32_t> spectrumRow(Plane plane, int channel, int row) const;
     // The band bytes of one envelope step of the last frame read (0 silent, else level + 1).
     std::span<const uint8_t> envelopeLevels(int streamChannel, int step) const;
+    // The frame at whose sync the reader stands; at the end of the data, the number of frames
+    // found (a frame without data does not advance it).
     int32_t readerFrame() const { return readerFrame_; }
     const decoder::BitReader& reader() const { return reader_; }
     const decoder::HuffmanTree& tree(int index) const { return trees_[index]; }

@@ -1,7 +1,9 @@
 // Decoding speed of a 44100 Hz stereo stream with realistic content: every band with noise at
 // moderate, slowly changing levels and about 330 atoms per frame over the five resolutions.
-// "x_realtime" is seconds of sound decoded per second; "decoder_bytes" the memory one decoder
-// holds (the record and its buffers).
+// One iteration decodes one frame. "x_realtime" is seconds of sound decoded per second of CPU
+// time; "decoder_bytes" the memory one decoder holds (the record and its buffers). "vector" 0
+// runs the synthesis one row at a time, as on processors (and Windows builds) without the
+// vector paths.
 
 #include <benchmark/benchmark.h>
 
@@ -55,9 +57,12 @@ void decodeStream(benchmark::State& state)
 {
     const int32_t order = static_cast<int32_t>(state.range(0));
     const bool mono = state.range(1) != 0;
+    const bool vector = state.range(2) != 0;
     const zarrow::pack::StreamFormat format{2, 2, 0};
     const std::vector<uint8_t> stream = realisticStream(format);
     zarrow::DecoderState decoder;
+    if (!vector)
+        decoder.useSynthesisPath(zarrow::decoder::SynthesisPath::kScalar);
     const auto setUp = [&] {
         zarrow::NoiseSeed seed;
         int32_t rateShift = order;
@@ -84,11 +89,12 @@ void decodeStream(benchmark::State& state)
 }
 
 BENCHMARK(decodeStream)
-    ->ArgNames({"order", "mono"})
-    ->Args({2, 0})
-    ->Args({2, 1})
-    ->Args({1, 0})
-    ->Args({0, 0})
+    ->ArgNames({"order", "mono", "vector"})
+    ->Args({2, 0, 1})
+    ->Args({2, 1, 1})
+    ->Args({1, 0, 1})
+    ->Args({0, 0, 1})
+    ->Args({2, 0, 0})
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace

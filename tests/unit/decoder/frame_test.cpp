@@ -66,7 +66,7 @@ pack::BitWriter streamOf(std::initializer_list<HandFrame> frames)
     return out;
 }
 
-pack::BitWriter framewithL4Atoms(const StreamShape& shape, const AtomList& atoms)
+pack::BitWriter frameWithFinestAtoms(const StreamShape& shape, const AtomList& atoms)
 {
     return streamOf({atomFrame(shape, 4, {atoms})});
 }
@@ -155,7 +155,7 @@ TEST(FrameDecoding, FinestAtomsCarryTheirPhase)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.phase);
         DecoderState decoder;
-        decodeOne(decoder, framewithL4Atoms(kMonoLayout4, {{254 + 39, 0, c.phase}}), kMonoLayout4, 2);
+        decodeOne(decoder, frameWithFinestAtoms(kMonoLayout4, {{254 + 39, 0, c.phase}}), kMonoLayout4, 2);
         const auto re = row(decoder, Plane::kRe, 0, 1), im = row(decoder, Plane::kIm, 0, 1);
         EXPECT_EQ(re[40], c.re);
         EXPECT_EQ(re[41], -c.re);
@@ -169,13 +169,13 @@ TEST(FrameDecoding, FinestAtomsCarryTheirPhase)
 TEST(FrameDecoding, PositionPastAGroupIsTheNextGroupsFirst)
 {
     DecoderState decoder;
-    decodeOne(decoder, framewithL4Atoms(kMonoLayout4, {{254, 0, 2}}), kMonoLayout4, 2);
+    decodeOne(decoder, frameWithFinestAtoms(kMonoLayout4, {{254, 0, 2}}), kMonoLayout4, 2);
     EXPECT_EQ(row(decoder, Plane::kRe, 0, 1)[1], 304);
     EXPECT_EQ(row(decoder, Plane::kRe, 0, 1)[2], -304);
     EXPECT_EQ(row(decoder, Plane::kRe, 0, 0)[254], 0);
 
     // Class 2 at equalizer entry 254 >> 2 = 63, which is 51 in the neutral table: level 1.
-    decodeOne(decoder, framewithL4Atoms(kMonoLayout4, {{253, 2, 2}}), kMonoLayout4, 2);
+    decodeOne(decoder, frameWithFinestAtoms(kMonoLayout4, {{253, 2, 2}}), kMonoLayout4, 2);
     EXPECT_EQ(row(decoder, Plane::kRe, 0, 0)[254], 430);
     EXPECT_EQ(row(decoder, Plane::kRe, 0, 0)[255], -430);
     EXPECT_EQ(row(decoder, Plane::kRe, 0, 1)[1], 0);
@@ -195,7 +195,7 @@ TEST(FrameDecoding, AtomsOutsideTheOutputBinsAreReadAndDropped)
     EXPECT_EQ(usedBins(decoder, 0, 15), (std::vector<int>{6, 7}));
 
     // L = 4, row 1: bins 62 (class 4), 63 (class 5), 100 (class 6); then bin 5 of row 2.
-    const auto bits = framewithL4Atoms(kMonoLayout4, {{254 + 61, 4, 2}, {0, 5, 2}, {36, 6, 2}, {158, 0, 2}});
+    const auto bits = frameWithFinestAtoms(kMonoLayout4, {{254 + 61, 4, 2}, {0, 5, 2}, {36, 6, 2}, {158, 0, 2}});
     Bands bands = kNeutral;
     bands[10] = 29; // the ninth point: entries 59..63 up by 1, 1, 2, 2, 3
     decodeOne(decoder, bits, kMonoLayout4, 2, false, bands);
