@@ -60,8 +60,21 @@ protected:
     // time is up).
     static std::vector<int> watch(const Run& run, size_t wanted, DWORD timeoutMs = 30000)
     {
+        return watchFrom(playButtonText(run.main), run, wanted, timeoutMs);
+    }
+
+    // Presses the Play list's Play and watches from before the first entry can start.
+    static std::vector<int> playAndWatch(const Run& run, size_t wanted, DWORD timeoutMs = 30000)
+    {
+        pressListPlay(run);
+        // The button reads "Stop" from the press until the whole run is over.
+        EXPECT_TRUE(waitUntil([&] { return listButton(run) == "Stop"; }, 5000)) << "the run did not start";
+        return watchFrom("Play", run, wanted, timeoutMs);
+    }
+
+    static std::vector<int> watchFrom(std::string before, const Run& run, size_t wanted, DWORD timeoutMs)
+    {
         std::vector<int> started;
-        std::string before = playButtonText(run.main);
         const ULONGLONG end = GetTickCount64() + timeoutMs;
         while (started.size() < wanted && GetTickCount64() < end) {
             const std::string now = playButtonText(run.main);
@@ -81,7 +94,13 @@ protected:
         pressListPlay(run);
         EXPECT_TRUE(waitUntil([&] { return listButton(run) == "Play" && playButtonText(run.main) == "Play"; }, 3000))
             << "Stop did not end the run";
-        EXPECT_TRUE(watch(run, 1, 1500).empty()) << "an entry started after Stop";
+        EXPECT_TRUE(quietFor(run, 1500)) << "an entry started after Stop";
+    }
+
+    // Nothing starts playing for ms.
+    static bool quietFor(const Run& run, DWORD ms)
+    {
+        return !waitUntil([&] { return playButtonText(run.main) == "Stop"; }, ms);
     }
 
     static bool controlsEnabled(const Run& run)
@@ -99,8 +118,8 @@ TEST_F(PlaylistPlayer, PlaysEveryEntryInListOrderOnceThenGivesTheControlsBack)
     const Run run = start(player, 3, false, false, false);
     ASSERT_TRUE(run.playlist);
     EXPECT_TRUE(controlsEnabled(run));
-    pressListPlay(run);
-    ASSERT_TRUE(waitUntil([&] { return listButton(run) == "Stop"; }));
+    std::vector<int> played = playAndWatch(run, 1);
+    EXPECT_EQ(listButton(run), "Stop");
     bool disabledMeanwhile = true;
     for (HWND control : {childById(run.playlist, kListView), childById(run.playlist, kInsertButton),
                          childById(run.playlist, kDeleteButton), childById(run.playlist, kLoopBox),
@@ -109,7 +128,9 @@ TEST_F(PlaylistPlayer, PlaysEveryEntryInListOrderOnceThenGivesTheControlsBack)
     EXPECT_TRUE(disabledMeanwhile) << "the list could be changed while it plays";
     saveImage(captureWindow(run.playlist), "playlist-running");
 
-    EXPECT_EQ(watch(run, 4), (std::vector<int>{1, 2, 3}));
+    for (int entry : watch(run, 3))
+        played.push_back(entry);
+    EXPECT_EQ(played, (std::vector<int>{1, 2, 3}));
     EXPECT_TRUE(waitUntil([&] { return listButton(run) == "Play"; }, 3000)) << "the run did not end";
     settle(run.playlist);
     EXPECT_TRUE(controlsEnabled(run));
@@ -121,8 +142,7 @@ TEST_F(PlaylistPlayer, InfiniteLoopStartsOverUntilStop)
     PlayerProcess player;
     const Run run = start(player, 3, true, false, false);
     ASSERT_TRUE(run.playlist);
-    pressListPlay(run);
-    EXPECT_EQ(watch(run, 5), (std::vector<int>{1, 2, 3, 1, 2}));
+    EXPECT_EQ(playAndWatch(run, 5), (std::vector<int>{1, 2, 3, 1, 2}));
     stopAndExpectQuiet(run);
     EXPECT_TRUE(controlsEnabled(run));
     closeAndExpectExit(player, run.main);
@@ -134,8 +154,7 @@ TEST_F(PlaylistPlayer, SelectedOnlyPlaysTheSelectedEntriesInListOrder)
     const Run run = start(player, 4, false, false, true);
     ASSERT_TRUE(run.playlist);
     RemoteList(childById(run.playlist, kListView), player.id()).select({1, 3});
-    pressListPlay(run);
-    EXPECT_EQ(watch(run, 3), (std::vector<int>{2, 4}));
+    EXPECT_EQ(playAndWatch(run, 3), (std::vector<int>{2, 4}));
     EXPECT_TRUE(waitUntil([&] { return listButton(run) == "Play"; }, 3000));
     closeAndExpectExit(player, run.main);
 }
@@ -147,8 +166,7 @@ TEST_F(PlaylistPlayer, RandomPlayFollowsTheStepRuleAndNeverEnds)
     PlayerProcess player;
     const Run run = start(player, 3, false, true, false);
     ASSERT_TRUE(run.playlist);
-    pressListPlay(run);
-    const std::vector<int> played = watch(run, 8, 40000);
+    const std::vector<int> played = playAndWatch(run, 8, 40000);
     ASSERT_EQ(played.size(), 8u) << "the run ended";
     const std::set<std::pair<int, int>> allowed = {{1, 2}, {1, 3}, {2, 3}, {2, 1}, {2, 2}, {3, 1}, {3, 2}};
     for (size_t i = 1; i < played.size(); ++i)
@@ -162,8 +180,7 @@ TEST_F(PlaylistPlayer, RandomPlayOfOneEntryRepeatsIt)
     PlayerProcess player;
     const Run run = start(player, 1, false, true, false);
     ASSERT_TRUE(run.playlist);
-    pressListPlay(run);
-    EXPECT_EQ(watch(run, 3), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(playAndWatch(run, 3), (std::vector<int>{1, 1, 1}));
     stopAndExpectQuiet(run);
     closeAndExpectExit(player, run.main);
 }
@@ -180,7 +197,7 @@ TEST_F(PlaylistPlayer, NothingToPlayEndsAtOnceWhateverTheOptions)
         ASSERT_TRUE(run.playlist);
         pressListPlay(run);
         EXPECT_TRUE(waitUntil([&] { return listButton(run) == "Play"; }, 2000)) << "the run went on";
-        EXPECT_TRUE(watch(run, 1, 1000).empty());
+        EXPECT_TRUE(quietFor(run, 1000)) << "an entry started";
         closeAndExpectExit(player, run.main);
     }
 }
@@ -191,8 +208,7 @@ TEST_F(PlaylistPlayer, StopBetweenTwoEntriesStartsNothingMore)
     PlayerProcess player;
     const Run run = start(player, 3, true, false, false);
     ASSERT_TRUE(run.playlist);
-    pressListPlay(run);
-    ASSERT_EQ(watch(run, 1), std::vector<int>{1});
+    ASSERT_EQ(playAndWatch(run, 1), std::vector<int>{1});
     ASSERT_TRUE(waitForButton(run.main, "Play")) << "the first entry did not end";
     stopAndExpectQuiet(run);
     EXPECT_EQ(barMaximum(run.main), 1) << "the next entry was opened";
@@ -207,8 +223,7 @@ TEST_F(PlaylistPlayer, ClosingWhilePlayingStopsEverythingAndKeepsTheList)
     ASSERT_TRUE(run.playlist);
     std::vector<uint8_t> before;
     ASSERT_TRUE(readBytesFrom(playlistFile(), before));
-    pressListPlay(run);
-    ASSERT_EQ(watch(run, 2), (std::vector<int>{1, 2}));
+    ASSERT_EQ(playAndWatch(run, 2), (std::vector<int>{1, 2}));
     closeAndExpectExit(player, run.main);
     std::vector<uint8_t> after;
     ASSERT_TRUE(readBytesFrom(playlistFile(), after));
