@@ -25,6 +25,9 @@ void startRun(HWND window)
     seekTo(position);
     runSettings = RunSettings{playerSettings.output.priority, playerSettings.file.unpackToFile != 0,
                               playerSettings.file.askName != 0, playerSettings.equalizer.bands};
+    // Applied here rather than on the player thread, so that a band the user moves from now on
+    // is not overwritten by the bands taken a moment before.
+    playerDecoder.updateEqualizer(runSettings.equalizerBands);
     // Cleared before the run counts as under way, so no stop asked for from now on is lost.
     stopRequest = 0;
     paused = 0;

@@ -44,7 +44,6 @@ void playbackLoop(int configuredPriority)
     const int bits = openWaveOutput(channels, outputFormat.sampleRate, channels * frameLength);
     if (bits < 0)
         return;
-    playerDecoder.updateEqualizer(runSettings.equalizerBands);
 
     const int64_t frameSamples = int64_t{channels} * frameLength;
     const int64_t runSamples = int64_t{channels} * outputFormat.sampleFrames;

@@ -33,7 +33,7 @@ struct RunSettings {
     int priority = 0; // 0 Normal, 1 High, 2 Highest
     bool unpackToFile = false;
     bool askName = false;
-    std::array<uint8_t, 11> equalizerBands{};
+    std::array<uint8_t, 11> equalizerBands{}; // applied to the decoder as the run starts
 };
 extern RunSettings runSettings;
 
