@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <array>
+#include <cstdio>
 #include <random>
 
 #include "core/playlist/playlist_file.hpp"
@@ -394,12 +395,21 @@ TEST_F(PlayListWindow, AKillDuringASaveLeavesAWholeList)
         const auto onDisk = rowsOnDisk();
         ASSERT_TRUE(onDisk.has_value()) << "the list file is gone";
         EXPECT_TRUE(*onDisk == original || *onDisk == byComment) << onDisk->size() << " entries, not a saved list";
+        std::printf("      killed after %s\n", *onDisk == byComment ? "a save by comment" : "a save by file, or none");
     }
-    // A file left half written by the kill does not stand in the next start's way.
+    // A new list half written when the kill came stands in nobody's way: the list is read from
+    // the whole file, and the next save goes through.
+    writeBytesTo(playlistFile() + ".new", std::vector<uint8_t>(700, 'x'));
+    const Rows before = *rowsOnDisk();
     PlayerProcess again;
     const auto [main, window] = start(again);
     ASSERT_TRUE(window);
-    EXPECT_EQ(listOf(window, again).count(), 300);
+    EXPECT_EQ(listOf(window, again).rows(), before);
+    SendMessageA(childById(window, kDeleteButton), BM_CLICK, 0, 0); // nothing selected: no change
+    listOf(window, again).select({0});
+    SendMessageA(childById(window, kDeleteButton), BM_CLICK, 0, 0);
+    settle(window);
+    EXPECT_EQ(rowsOnDisk(), Rows(before.begin() + 1, before.end()));
     closeAndExpectExit(again, main);
 }
 
