@@ -3,13 +3,10 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -17,7 +14,7 @@
 #include "cli/input_file.hpp"
 #include "cli/messages.hpp"
 #include "cli/pending_output.hpp"
-#include "cli/progress_bar.hpp"
+#include "cli/parallel_plans.hpp"
 #include "pack/encoder/packer.hpp"
 #include "pack/source/stream_layout.hpp"
 
@@ -142,49 +139,13 @@ std::string runPackJob(const PackPlan& plan, const PackOptions& options, mode_t 
 void runPlans(std::vector<PackPlan>& plans, const PackOptions& options, mode_t fileMode, unsigned workers,
               const std::atomic<bool>& interrupted)
 {
-    std::vector<size_t> pending;
-    int64_t totalFrames = 0;
-    for (size_t i = 0; i < plans.size(); ++i)
-        if (plans[i].failure.empty()) {
-            pending.push_back(i);
-            totalFrames += plans[i].frames;
-        }
-    std::vector<std::atomic<int64_t>> progress(plans.size());
-    std::atomic<size_t> next{0};
-    std::mutex mutex;
-    std::condition_variable finished;
-    size_t filesDone = 0;
-
-    const auto work = [&] {
-        for (size_t k = next++; k < pending.size(); k = next++) {
-            PackPlan& plan = plans[pending[k]];
-            std::string failure = interrupted.load()
-                                      ? printable(plan.input) + ": Interrupted"
-                                      : runPackJob(plan, options, fileMode, progress[pending[k]], interrupted);
-            const std::lock_guard lock(mutex);
-            plan.failure = std::move(failure);
-            ++filesDone;
-            finished.notify_all();
-        }
-    };
-    std::vector<std::thread> threads;
-    for (unsigned t = 0; t < std::min<size_t>(workers, pending.size()); ++t)
-        threads.emplace_back(work);
-
-    ProgressBar bar(!options.quiet);
-    {
-        std::unique_lock lock(mutex);
-        while (filesDone < pending.size()) {
-            int64_t done = 0;
-            for (const auto& p : progress)
-                done += p.load(std::memory_order_relaxed);
-            bar.draw(done, totalFrames, static_cast<int>(filesDone), static_cast<int>(pending.size()));
-            finished.wait_for(lock, std::chrono::milliseconds(100));
-        }
-    }
-    for (std::thread& thread : threads)
-        thread.join();
-    bar.clear();
+    runPlansInParallel(
+        plans, [](const PackPlan& plan) { return plan.frames; },
+        [&](PackPlan& plan, std::atomic<int64_t>& progress) {
+            return interrupted.load() ? printable(plan.input) + ": Interrupted"
+                                      : runPackJob(plan, options, fileMode, progress, interrupted);
+        },
+        workers, options.quiet);
 }
 
 } // namespace

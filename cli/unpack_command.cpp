@@ -4,11 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <map>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <sstream>
@@ -16,7 +13,7 @@
 #include <unistd.h>
 
 #include "cli/messages.hpp"
-#include "cli/progress_bar.hpp"
+#include "cli/parallel_plans.hpp"
 #include "cli/unpack_job.hpp"
 #include "core/unpack/output_format.hpp"
 
@@ -109,50 +106,15 @@ void refuseClashes(std::vector<UnpackPlan>& plans, bool overwrite)
 void runPlans(std::vector<UnpackPlan>& plans, const JobSettings& job, unsigned workers, bool quiet,
               const std::atomic<bool>& interrupted)
 {
-    std::vector<size_t> pending;
-    int64_t totalSamples = 0;
-    for (size_t i = 0; i < plans.size(); ++i)
-        if (plans[i].failure.empty()) {
-            pending.push_back(i);
-            totalSamples += plans[i].runSamples;
-        }
-    std::vector<std::atomic<int64_t>> progress(plans.size());
-    std::atomic<size_t> next{0};
-    std::mutex mutex;
-    std::condition_variable finished;
-    size_t filesDone = 0;
-
-    const auto work = [&] {
-        for (size_t k = next++; k < pending.size(); k = next++) {
-            UnpackPlan& plan = plans[pending[k]];
-            std::string failure = failureOfStep(plan.input, [&] {
+    runPlansInParallel(
+        plans, [](const UnpackPlan& plan) { return plan.runSamples; },
+        [&](UnpackPlan& plan, std::atomic<int64_t>& progress) {
+            return failureOfStep(plan.input, [&] {
                 return interrupted.load() ? printable(plan.input) + ": Interrupted"
-                                          : runUnpackJob(plan, job, progress[pending[k]], interrupted);
+                                          : runUnpackJob(plan, job, progress, interrupted);
             });
-            const std::lock_guard lock(mutex);
-            plan.failure = std::move(failure);
-            ++filesDone;
-            finished.notify_all();
-        }
-    };
-    std::vector<std::thread> threads;
-    for (unsigned t = 0; t < std::min<size_t>(workers, pending.size()); ++t)
-        threads.emplace_back(work);
-
-    ProgressBar bar(!quiet);
-    {
-        std::unique_lock lock(mutex);
-        while (filesDone < pending.size()) {
-            int64_t done = 0;
-            for (const auto& p : progress)
-                done += p.load(std::memory_order_relaxed);
-            bar.draw(done, totalSamples, static_cast<int>(filesDone), static_cast<int>(pending.size()));
-            finished.wait_for(lock, std::chrono::milliseconds(100));
-        }
-    }
-    for (std::thread& thread : threads)
-        thread.join();
-    bar.clear();
+        },
+        workers, quiet);
 }
 
 } // namespace
