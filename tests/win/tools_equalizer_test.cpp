@@ -349,7 +349,7 @@ TEST_F(EqualizerSound, ABandMovedWhilePlayingChangesThatBandOfTheSound)
 {
     SinkRecording sink(44100, 2);
     ASSERT_TRUE(sink.available()) << "no recording sound server (run under player_sound_server)";
-    const std::string file = steadySoundFile(14);
+    const std::string file = steadySoundFile(40);
     storeToolWindowsShown(true, false);
     PlayerProcess player(quoted(file));
     const HWND main = mainWindowOf(player);
@@ -363,8 +363,22 @@ TEST_F(EqualizerSound, ABandMovedWhilePlayingChangesThatBandOfTheSound)
     Sleep(2500);
     const std::vector<int16_t> before = sink.recorded();
     // The fifth point sits at 11025 Hz when the output runs at 44100 Hz; End takes it to 0.
+    sink.startHere();
     pressKey(bandBar(equalizer, 6), VK_END);
-    Sleep(1800); // the two frames queued before the change play out
+    // The change is heard once the frames queued before it, the sound server's buffer and the
+    // recorder's have passed: about two seconds here, more on a busy machine. Wait until the
+    // last frame's worth of sound has lost most of its 11 kHz power, then listen afresh.
+    const double movedAtFirst = bandPower(before, 2, 0, 44100, 10000, 12000);
+    for (int waited = 0; waited < 12000; waited += 500) {
+        const std::vector<int16_t> sinceChange = sink.recorded();
+        const size_t frameSamples = 2 * 32768;
+        if (sinceChange.size() >= frameSamples) {
+            const std::vector<int16_t> tail(sinceChange.end() - static_cast<ptrdiff_t>(frameSamples), sinceChange.end());
+            if (bandPower(tail, 2, 0, 44100, 10000, 12000) < movedAtFirst / 100)
+                break;
+        }
+        Sleep(500);
+    }
     sink.startHere();
     Sleep(2500);
     const std::vector<int16_t> after = sink.recorded();

@@ -175,42 +175,6 @@ INSTANTIATE_TEST_SUITE_P(
                     TypeCase{"Au", 3, 0, false, kDefaultBands, "..\\..\\outside.au", "outside.au"}),
     [](const testing::TestParamInfo<TypeCase>& param) { return std::string(param.param.name); });
 
-// The reference above is what zr unpack writes; with ZR_EXECUTABLE naming the Unix program,
-// this compares the two directly (the command-line tests compare them too).
-TEST_F(UnpackToFile, TheReferenceIsWhatZrUnpackWrites)
-{
-    char zr[1024] = "";
-    if (!GetEnvironmentVariableA("ZR_EXECUTABLE", zr, sizeof zr))
-        GTEST_SKIP() << "ZR_EXECUTABLE does not name zr";
-    using UnixName = char*(CDECL*)(const WCHAR*);
-    const auto unixName = reinterpret_cast<UnixName>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
-    ASSERT_TRUE(unixName);
-    const std::vector<uint8_t> file = stereoFile(3, "SOUND.WAV");
-    const std::string folder = freshFolder("unpack-zr");
-    writeBytesTo(folder + "in.zr", file);
-    WCHAR wide[MAX_PATH];
-    MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, wide, MAX_PATH);
-    const std::string unixFolder = unixName(wide);
-    std::string command = std::string(zr) + " unpack -q --type wav16 --rate 22050 --mono --eq 20,30,29,0,26,12,7,1,2,3,29 -o " +
-                          unixFolder + "out.wav " + unixFolder + "in.zr";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
-    WaitForSingleObject(process.hProcess, 60000);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    std::vector<uint8_t> written;
-    ASSERT_TRUE(readBytesFrom(folder + "out.wav", written));
-    PlayerSettings settings;
-    settings.file.fileType = 2;
-    settings.output.speed = 1;
-    settings.output.downmixToMono = 1;
-    settings.equalizer.bands = kShaped;
-    EXPECT_EQ(written, unpackedAfter(file, settings, 0));
-}
-
 // 200 frames of 32768 stereo samples: 13,085,355 samples less one, cut to a multiple of 256,
 // is 13,085,184; shifted right by 15 that is 399 steps.
 constexpr int kLongFrames = 200;
