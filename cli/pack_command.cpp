@@ -6,15 +6,16 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <thread>
 
 #include "cli/fd_sink.hpp"
 #include "cli/input_file.hpp"
 #include "cli/messages.hpp"
+#include "cli/output_clashes.hpp"
 #include "cli/pending_output.hpp"
 #include "cli/parallel_plans.hpp"
+#include "cli/step_failure.hpp"
 #include "pack/encoder/packer.hpp"
 #include "pack/source/stream_layout.hpp"
 
@@ -70,26 +71,6 @@ PackPlan planPack(const std::string& input, const PackOptions& options)
     plan.output = std::filesystem::path(options.directory) /
                   std::filesystem::path(source->sourceName).replace_extension(".zr");
     return plan;
-}
-
-// Two inputs must not write one file: the later ones fail. Without --force an existing file
-// fails too, before any encoding.
-void refuseClashes(std::vector<PackPlan>& plans, bool overwrite)
-{
-    std::map<std::filesystem::path, const PackPlan*> claimed;
-    for (PackPlan& plan : plans) {
-        if (!plan.failure.empty() || plan.output.empty())
-            continue;
-        std::error_code error;
-        const std::filesystem::path key = std::filesystem::absolute(plan.output, error).lexically_normal();
-        if (const auto [at, fresh] = claimed.emplace(key, &plan); !fresh) {
-            plan.failure = printable(plan.input) + ": " + printable(plan.output.string()) + " is also the output of " +
-                           printable(at->second->input);
-            continue;
-        }
-        if (!overwrite && std::filesystem::symlink_status(plan.output, error).type() != std::filesystem::file_type::not_found)
-            plan.failure = printable(plan.input) + ": " + printable(plan.output.string()) + " exists; use --force to overwrite it";
-    }
 }
 
 std::string runPackJob(const PackPlan& plan, const PackOptions& options, mode_t fileMode,
@@ -179,8 +160,14 @@ int runPack(const PackOptions& options, const std::atomic<bool>& interrupted, mo
         return 2;
     }
     std::vector<PackPlan> plans;
-    for (const std::string& input : options.inputs)
-        plans.push_back(planPack(input, options));
+    for (const std::string& input : options.inputs) {
+        PackPlan plan{input, {}, 0, {}};
+        plan.failure = failureOfStep(input, [&] {
+            plan = planPack(input, options);
+            return plan.failure;
+        });
+        plans.push_back(std::move(plan));
+    }
     refuseClashes(plans, options.force);
 
     const unsigned workers = options.jobs > 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());

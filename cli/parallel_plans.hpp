@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "cli/progress_bar.hpp"
+#include "cli/step_failure.hpp"
 
 namespace zr {
 
 // Every plan whose failure is still empty is handed to job(plan, progress) on one of up to
 // `workers` threads; job returns the plan's failure line, empty on success, and advances
-// progress towards workOf(plan). The bar shows the sum over all plans.
+// progress towards workOf(plan). An exception the job throws fails its plan alone. The bar
+// shows the sum over all plans.
 template <typename Plan, typename WorkOf, typename Job>
 void runPlansInParallel(std::vector<Plan>& plans, WorkOf workOf, Job job, unsigned workers, bool quiet)
 {
@@ -37,7 +39,7 @@ void runPlansInParallel(std::vector<Plan>& plans, WorkOf workOf, Job job, unsign
     const auto work = [&] {
         for (size_t k = next++; k < pending.size(); k = next++) {
             Plan& plan = plans[pending[k]];
-            std::string failure = job(plan, progress[pending[k]]);
+            std::string failure = failureOfStep(plan.input, [&] { return job(plan, progress[pending[k]]); });
             const std::lock_guard lock(mutex);
             plan.failure = std::move(failure);
             ++filesDone;

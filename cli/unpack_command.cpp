@@ -6,14 +6,15 @@
 #include <array>
 #include <cstdio>
 #include <map>
-#include <new>
 #include <optional>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
 
 #include "cli/messages.hpp"
+#include "cli/output_clashes.hpp"
 #include "cli/parallel_plans.hpp"
+#include "cli/step_failure.hpp"
 #include "cli/unpack_job.hpp"
 #include "core/unpack/output_format.hpp"
 
@@ -58,20 +59,6 @@ zarrow::PlayerSettings settingsOf(const UnpackOptions& options)
     return settings;
 }
 
-// Runs one step of a file's work; whatever it throws (no memory for the file, a path the
-// system refuses) becomes that file's failure instead of ending the program.
-template <typename Step>
-std::string failureOfStep(const std::string& input, Step step)
-{
-    try {
-        return step();
-    } catch (const std::bad_alloc&) {
-        return printable(input) + ": " + std::string(kNoMemory);
-    } catch (const std::exception& error) {
-        return printable(input) + ": " + printable(error.what());
-    }
-}
-
 Destination destinationOf(const UnpackOptions& options)
 {
     if (options.output == "-")
@@ -79,26 +66,6 @@ Destination destinationOf(const UnpackOptions& options)
     if (!options.output.empty())
         return {Destination::Kind::namedFile, options.output};
     return {Destination::Kind::storedName, options.directory};
-}
-
-// Two inputs must not write one file: the later ones fail. Without --force an existing
-// file fails too, before any decoding.
-void refuseClashes(std::vector<UnpackPlan>& plans, bool overwrite)
-{
-    std::map<std::filesystem::path, const UnpackPlan*> claimed;
-    for (UnpackPlan& plan : plans) {
-        if (!plan.failure.empty() || plan.output.empty())
-            continue;
-        std::error_code error;
-        const std::filesystem::path key = std::filesystem::absolute(plan.output, error).lexically_normal();
-        if (const auto [at, fresh] = claimed.emplace(key, &plan); !fresh) {
-            plan.failure = printable(plan.input) + ": " + printable(plan.output.string()) + " is also the output of " +
-                           printable(at->second->input);
-            continue;
-        }
-        if (!overwrite && std::filesystem::symlink_status(plan.output, error).type() != std::filesystem::file_type::not_found)
-            plan.failure = printable(plan.input) + ": " + printable(plan.output.string()) + " exists; use --force to overwrite it";
-    }
 }
 
 // Runs the plans on up to `workers` threads, drawing the progress bar meanwhile. Fills in
@@ -109,10 +76,8 @@ void runPlans(std::vector<UnpackPlan>& plans, const JobSettings& job, unsigned w
     runPlansInParallel(
         plans, [](const UnpackPlan& plan) { return plan.runSamples; },
         [&](UnpackPlan& plan, std::atomic<int64_t>& progress) {
-            return failureOfStep(plan.input, [&] {
-                return interrupted.load() ? printable(plan.input) + ": Interrupted"
-                                          : runUnpackJob(plan, job, progress, interrupted);
-            });
+            return interrupted.load() ? printable(plan.input) + ": Interrupted"
+                                      : runUnpackJob(plan, job, progress, interrupted);
         },
         workers, quiet);
 }
