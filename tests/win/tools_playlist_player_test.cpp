@@ -5,12 +5,12 @@
 
 #include <windows.h>
 #include <commctrl.h>
-#include <tlhelp32.h>
 
 #include <cstdio>
 #include <set>
 
 #include "tests/win/player_playing.hpp"
+#include "tests/win/process_cpu.hpp"
 #include "tests/win/tools_support.hpp"
 
 namespace zarrow::gui {
@@ -230,36 +230,6 @@ TEST_F(PlaylistPlayer, ClosingWhilePlayingStopsEverythingAndKeepsTheList)
     EXPECT_EQ(after, before);
 }
 
-// CPU time, in 100 ns units, of the process's threads.
-ULONGLONG processCpuTime(DWORD processId)
-{
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    THREADENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    ULONGLONG total = 0;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-        if (entry.th32OwnerProcessID != processId)
-            continue;
-        const HANDLE thread = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID);
-        FILETIME created, ended, kernel, user;
-        if (thread && GetThreadTimes(thread, &created, &ended, &kernel, &user))
-            total += (ULONGLONG{kernel.dwHighDateTime} << 32 | kernel.dwLowDateTime) +
-                     (ULONGLONG{user.dwHighDateTime} << 32 | user.dwLowDateTime);
-        if (thread)
-            CloseHandle(thread);
-    }
-    CloseHandle(snapshot);
-    return total;
-}
-
-double cpuPercent(DWORD processId, DWORD ms)
-{
-    const ULONGLONG before = processCpuTime(processId);
-    const ULONGLONG start = GetTickCount64();
-    Sleep(ms);
-    return double(processCpuTime(processId) - before) / 100.0 / double(GetTickCount64() - start);
-}
-
 // A measurement, not a test: the player process's CPU while one long entry plays from the
 // Play list, against the same file played from the Play button.
 TEST_F(PlaylistPlayer, DISABLED_CpuWhileAnEntryPlays)
@@ -275,12 +245,12 @@ TEST_F(PlaylistPlayer, DISABLED_CpuWhileAnEntryPlays)
     pressListPlay(run);
     ASSERT_TRUE(waitForButton(run.main, "Stop"));
     Sleep(1000);
-    const double fromList = cpuPercent(player.id(), 4000);
+    const double fromList = cpuShare(player.id(), 4000);
     stopAndExpectQuiet(run);
     pressPlay(run.main);
     ASSERT_TRUE(waitForButton(run.main, "Stop"));
     Sleep(1000);
-    const double fromButton = cpuPercent(player.id(), 4000);
+    const double fromButton = cpuShare(player.id(), 4000);
     std::printf("player process CPU, percent of one core, 11025 Hz mono: from the Play list %.1f, "
                 "from the Play button %.1f\n", fromList, fromButton);
     closeAndExpectExit(player, run.main);

@@ -94,7 +94,11 @@ protected:
         SendMessageA(header, HDM_GETITEMRECT, column, memory.param());
         RECT place;
         memory.read(&place, sizeof place);
-        clickAt(header, {(place.left + place.right) / 2, (place.top + place.bottom) / 2});
+        // Posted rather than put through the X server, so that settle() knows the click was handled.
+        const LPARAM at = MAKELPARAM((place.left + place.right) / 2, (place.top + place.bottom) / 2);
+        PostMessageA(header, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageA(header, WM_LBUTTONUP, 0, at);
+        settle(window);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "win/app/player_link.hpp"
 #include "win/app/status_display.hpp"
 #include "win/app/tool_windows.hpp"
+#include "win/app/window_place.hpp"
 #include "win/container/stream_file.hpp"
 #include "win/player/play_labels.hpp"
 #include "win/resources/resource_ids.h"
@@ -166,13 +167,6 @@ LRESULT CALLBACK mainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
-}
-
-// A stored place that lies on no screen (a monitor since removed) would hide the window.
-bool onSomeScreen(int x, int y, int width, int height)
-{
-    const RECT place{x, y, x + width, y + height};
-    return MonitorFromRect(&place, MONITOR_DEFAULTTONULL) != nullptr;
 }
 
 } // namespace

@@ -5,9 +5,9 @@
 #include <array>
 
 #include "win/app/app_globals.hpp"
+#include "win/app/tool_window.hpp"
 #include "win/app/tool_windows.hpp"
 #include "win/equalizer/band_steps.hpp"
-#include "win/equalizer/tool_window_place.hpp"
 #include "win/player/player_state.hpp"
 #include "win/settings/registry_settings.hpp"
 
@@ -20,6 +20,10 @@ constexpr int kClientHeight = 78;
 constexpr int kBandCount = kLastBandTrackbarId - kFirstBandTrackbarId + 1;
 // A trackbar's id is 150 plus the index of its band in the settings.
 constexpr int kBandIdBase = 150;
+
+const ToolWindowKind kKind{kEqualizerClass, "Equalizer", 196, 102,
+                           {PlayerSettings::Equalizer{}.x, PlayerSettings::Equalizer{}.y}};
+const ToolWindowSettings kSettings{playerSettings.equalizer.show, playerSettings.equalizer.x, playerSettings.equalizer.y};
 
 std::array<HWND, kBandCount> trackbars{};
 
@@ -81,11 +85,7 @@ void onTrackbar(HWND bar, int request, int thumbPosition)
 
 void onDestroy(HWND window)
 {
-    RECT place;
-    GetWindowRect(window, &place);
-    playerSettings.equalizer.x = place.left;
-    playerSettings.equalizer.y = place.top;
-    playerSettings.equalizer.show = 0;
+    recordToolWindowClosed(window, kSettings);
     trackbars.fill(nullptr);
 }
 
@@ -112,47 +112,16 @@ LRESULT CALLBACK equalizerProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-void createWindowNow(HWND owner)
-{
-    constexpr int kWidth = 196;
-    constexpr int kHeight = 102;
-    const POINT place = toolWindowPlace(playerSettings.equalizer.x, playerSettings.equalizer.y, kWidth, kHeight,
-                                        {PlayerSettings::Equalizer{}.x, PlayerSettings::Equalizer{}.y});
-    const HWND window = CreateWindowExA(WS_EX_CONTROLPARENT | WS_EX_TOOLWINDOW, kEqualizerClass, "Equalizer",
-                                        0x10C80080, place.x, place.y, kWidth, kHeight, owner, nullptr, appInstance,
-                                        nullptr);
-    if (!window)
-        return;
-    ShowWindow(window, SW_SHOWNORMAL);
-    UpdateWindow(window);
-}
-
 } // namespace
 
-void registerEqualizerClass(HINSTANCE instance)
-{
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = equalizerProc;
-    windowClass.hInstance = instance;
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_MENU + 1);
-    windowClass.lpszClassName = kEqualizerClass;
-    RegisterClassExA(&windowClass);
-}
+void registerEqualizerClass(HINSTANCE instance) { registerToolWindowClass(instance, kEqualizerClass, equalizerProc); }
 
 void createEqualizerWindow(HWND owner)
 {
     if (playerSettings.equalizer.show)
-        createWindowNow(owner);
+        createToolWindow(owner, kKind, kSettings);
 }
 
-void showEqualizer(HWND owner)
-{
-    playerSettings.equalizer.show = 1;
-    if (const HWND open = FindWindowA(kEqualizerClass, nullptr))
-        SetForegroundWindow(open);
-    else
-        createWindowNow(owner);
-}
+void showEqualizer(HWND owner) { showToolWindow(owner, kKind, kSettings); }
 
 } // namespace zarrow::win

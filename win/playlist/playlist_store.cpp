@@ -4,6 +4,7 @@
 
 #include "core/playlist/playlist_file.hpp"
 #include "win/app/program_path.hpp"
+#include "win/app/system_text.hpp"
 
 namespace zarrow::win {
 
@@ -12,17 +13,6 @@ namespace {
 // A list this long (131,072 entries) is no playlist the window could have written; reading it
 // whole could exhaust memory.
 constexpr LONGLONG kLargestPlaylistFile = 64LL << 20;
-
-std::string systemText(DWORD error)
-{
-    char text[256] = "";
-    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-                                        text, sizeof text, nullptr);
-    std::string message(text, length);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
-        message.pop_back();
-    return message.empty() ? "system error " + std::to_string(error) : message;
-}
 
 // Reads the whole file; false with the error code when it cannot.
 bool readWhole(HANDLE file, std::vector<uint8_t>& bytes, DWORD& error)

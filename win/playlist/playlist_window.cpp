@@ -7,8 +7,8 @@
 #include "core/playlist/playlist_entry.hpp"
 #include "win/app/app_globals.hpp"
 #include "win/app/message_boxes.hpp"
+#include "win/app/tool_window.hpp"
 #include "win/app/tool_windows.hpp"
-#include "win/equalizer/tool_window_place.hpp"
 #include "win/playlist/edit_item_dialog.hpp"
 #include "win/playlist/playlist_player.hpp"
 #include "win/playlist/playlist_store.hpp"
@@ -20,6 +20,8 @@ namespace {
 
 constexpr const char* kPlaylistClass = "ZR_PlayList";
 constexpr int kClientHeight = 165;
+const ToolWindowKind kKind{kPlaylistClass, "Play List", 284, 202, {PlayerSettings::Playlist{}.x, PlayerSettings::Playlist{}.y}};
+const ToolWindowSettings kSettings{playerSettings.playlist.show, playerSettings.playlist.x, playerSettings.playlist.y};
 
 // The one Play list window's state. Each list item owns its entry (the item's parameter); the
 // entry is freed when the item is deleted.
@@ -187,11 +189,7 @@ void onDestroy(HWND window)
         state.changed = true;
     saveList();
     storeOptions(window);
-    RECT place;
-    GetWindowRect(window, &place);
-    playerSettings.playlist.x = place.left;
-    playerSettings.playlist.y = place.top;
-    playerSettings.playlist.show = 0;
+    recordToolWindowClosed(window, kSettings);
     SendMessageA(state.list, LVM_DELETEALLITEMS, 0, 0); // frees the entries
     state.list = nullptr;
 }
@@ -306,47 +304,17 @@ LRESULT CALLBACK playlistProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-void createWindowNow(HWND owner)
-{
-    constexpr int kWidth = 284;
-    constexpr int kHeight = 202;
-    const POINT place = toolWindowPlace(playerSettings.playlist.x, playerSettings.playlist.y, kWidth, kHeight,
-                                        {PlayerSettings::Playlist{}.x, PlayerSettings::Playlist{}.y});
-    const HWND window = CreateWindowExA(WS_EX_CONTROLPARENT | WS_EX_TOOLWINDOW, kPlaylistClass, "Play List", 0x10C80080,
-                                        place.x, place.y, kWidth, kHeight, owner, nullptr, appInstance, nullptr);
-    if (!window)
-        return;
-    ShowWindow(window, SW_SHOWNORMAL);
-    UpdateWindow(window);
-}
-
 } // namespace
 
-void registerPlaylistClass(HINSTANCE instance)
-{
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = playlistProc;
-    windowClass.hInstance = instance;
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_MENU + 1);
-    windowClass.lpszClassName = kPlaylistClass;
-    RegisterClassExA(&windowClass);
-}
+void registerPlaylistClass(HINSTANCE instance) { registerToolWindowClass(instance, kPlaylistClass, playlistProc); }
 
 void createPlaylistWindow(HWND owner)
 {
     if (playerSettings.playlist.show)
-        createWindowNow(owner);
+        createToolWindow(owner, kKind, kSettings);
 }
 
-void showPlaylist(HWND owner)
-{
-    playerSettings.playlist.show = 1;
-    if (const HWND open = FindWindowA(kPlaylistClass, nullptr))
-        SetForegroundWindow(open);
-    else
-        createWindowNow(owner);
-}
+void showPlaylist(HWND owner) { showToolWindow(owner, kKind, kSettings); }
 
 PlaylistSnapshot takePlaylistSnapshot(HWND)
 {

@@ -11,6 +11,7 @@
 #include "core/unpack/source_name.hpp"
 #include "core/unpack/unpack_run.hpp"
 #include "win/app/message_boxes.hpp"
+#include "win/app/system_text.hpp"
 #include "win/container/file_dialog.hpp"
 #include "win/container/stream_file.hpp"
 #include "win/player/player_state.hpp"
@@ -20,17 +21,6 @@
 namespace zarrow::win {
 
 namespace {
-
-std::string systemText(DWORD error)
-{
-    char text[256] = "";
-    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-                                        text, sizeof text, nullptr);
-    std::string message(text, length);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
-        message.pop_back();
-    return message.empty() ? "system error " + std::to_string(error) : message;
-}
 
 // The name chosen in "Save unpacked file as ..." is taken as it stands. The name stored in the
 // Zarrow file comes from whoever made the file: only its last component is used, in the

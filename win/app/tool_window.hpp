@@ -1,0 +1,40 @@
+#pragma once
+// What the Equalizer and Play list windows share: a small captioned window owned by the main
+// window, opened at its stored place, brought forward when asked for while open, and recording
+// its place and that it is closed when destroyed.
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace zarrow::win {
+
+struct ToolWindowKind {
+    const char* className;
+    const char* title;
+    int width;
+    int height;
+    POINT defaultPlace;
+};
+
+// The window's entries in the settings.
+struct ToolWindowSettings {
+    int32_t& show;
+    int32_t& x;
+    int32_t& y;
+};
+
+void registerToolWindowClass(HINSTANCE instance, const char* className, WNDPROC procedure);
+
+// Creates and shows the window at its stored place, or at its default place when the stored
+// one lies on no screen.
+void createToolWindow(HWND owner, const ToolWindowKind& kind, const ToolWindowSettings& settings);
+
+// The Window menu's command: `show` becomes 1; an open window is brought to the foreground,
+// else it is created.
+void showToolWindow(HWND owner, const ToolWindowKind& kind, const ToolWindowSettings& settings);
+
+// On WM_DESTROY: records where the window was and that it is no longer shown.
+void recordToolWindowClosed(HWND window, const ToolWindowSettings& settings);
+
+} // namespace zarrow::win
