@@ -290,10 +290,12 @@ TEST_F(MainWindow, ClosedWhileMinimisedReopensWhereItWas)
     EXPECT_EQ(storedNumber("main", "Y"), 150u);
 }
 
+// With its left edge left to the system, a window's top can be taken as a show command: a
+// stored top of 3 (maximise) must not come back as one.
 TEST_F(MainWindow, PlaceOffEveryScreenFallsBackToTheSystemsPlace)
 {
     writeNumber(HKEY_LOCAL_MACHINE, std::string(kSettingsPath) + "\\main", "X", static_cast<uint32_t>(-32000));
-    writeNumber(HKEY_LOCAL_MACHINE, std::string(kSettingsPath) + "\\main", "Y", static_cast<uint32_t>(-32000));
+    writeNumber(HKEY_LOCAL_MACHINE, std::string(kSettingsPath) + "\\main", "Y", 3);
     PlayerProcess player;
     const HWND main = mainWindowOf(player);
     ASSERT_TRUE(main);
@@ -301,6 +303,7 @@ TEST_F(MainWindow, PlaceOffEveryScreenFallsBackToTheSystemsPlace)
     RECT place = placeOf(main);
     RECT overlap;
     EXPECT_TRUE(IntersectRect(&overlap, &screen, &place)) << "the window is off the screen";
+    EXPECT_FALSE(IsZoomed(main));
     closeAndExpectExit(player, main);
 }
 

@@ -189,8 +189,12 @@ HWND createMainWindow(int x, int y)
 {
     constexpr int kWidth = 298;
     constexpr int kHeight = 130;
-    if (x != CW_USEDEFAULT && !onSomeScreen(x, y, kWidth, kHeight))
-        x = CW_USEDEFAULT;
+    if (x != CW_USEDEFAULT && !onSomeScreen(x, y, kWidth, kHeight)) {
+        // Placed by the system as on a first start. With x left to the system, y is taken as a
+        // show command, so it goes back to its first-start value too (a stored 3 would maximise).
+        x = PlayerSettings::Main{}.x;
+        y = PlayerSettings::Main{}.y;
+    }
     return CreateWindowExA(0, kMainClass, kMainClass, 0x10CA0080, x, y, kWidth, kHeight, nullptr, nullptr,
                            appInstance, nullptr);
 }
