@@ -18,14 +18,19 @@ private:
 
 } // namespace
 
-UnpackResult unpackRun(DecoderState& decoder, const std::array<uint8_t, 11>& bands, const UnpackJob& job)
+UnpackResult unpackRun(DecoderState& decoder, const UnpackJob& job)
 {
     if (decoder.outputChannels != job.format.channels)
         return {UnpackOutcome::badSetUp, true, 0};
-    decoder.updateEqualizer(bands);
     decoder.decoderSeek(0);
     DecoderBlocks blocks(decoder);
     return unpackBlocks(blocks, decoder.frameLength, job);
+}
+
+UnpackResult unpackRun(DecoderState& decoder, const std::array<uint8_t, 11>& bands, const UnpackJob& job)
+{
+    decoder.updateEqualizer(bands);
+    return unpackRun(decoder, job);
 }
 
 } // namespace zarrow

@@ -59,6 +59,8 @@ UnpackResult unpackBlocks(BlockSource& source, int32_t frameLength, const Unpack
 // The run with a decoder set up for job.format: applies the equalizer bands, seeks to the
 // first frame and decodes.
 UnpackResult unpackRun(DecoderState& decoder, const std::array<uint8_t, 11>& bands, const UnpackJob& job);
+// The same with the equalizer as the decoder has it (the player's, kept current by its window).
+UnpackResult unpackRun(DecoderState& decoder, const UnpackJob& job);
 
 // The progress range: channels x frames - 1, cut down to a multiple of the decoder's bins per
 // row (2^(rateShift + 6)); 0 for an empty run.

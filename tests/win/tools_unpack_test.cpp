@@ -269,6 +269,7 @@ TEST_F(UnpackToFile, AskNameWritesWhereTheUserSaysOrNothingOnCancel)
     settings.file.fileType = 2;
     settings.file.askName = 1;
     storeUnpackSettings(settings);
+    storeToolWindowsShown(true, false);
     const std::string input = zarrowPath("ask", file);
     const std::string folder = freshFolder("unpack-ask");
     const std::string chosen = freshFolder("unpack-ask-chosen") + "chosen.wav";
@@ -293,6 +294,11 @@ TEST_F(UnpackToFile, AskNameWritesWhereTheUserSaysOrNothingOnCancel)
             postCommand(main, kPlayButton); // and again, this time saving
             continue;
         }
+        // A band moved while the dialog is up is in the file: the fifth point goes to 0.
+        const HWND equalizer = waitForWindowOfClass(player.id(), "ZR_Equalizer");
+        ASSERT_TRUE(equalizer);
+        pressKey(childById(equalizer, kFirstBand + 4), VK_END);
+        settings.equalizer.bands[6] = 0;
         SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(chosen.c_str()));
         ASSERT_TRUE(pressAndWaitGone(dialog, IDOK));
         ASSERT_TRUE(waitForRunEnd(main, chosen));

@@ -88,7 +88,10 @@ void unpackToFileRun(HWND mainWindow)
                                 cancel = true;
                             setProgress(position);
                         }};
-    const UnpackResult result = unpackRun(playerDecoder, runSettings.equalizerBands, job);
+    // The bands were applied when the run started, and the Equalizer window has applied every
+    // move since (made while the save dialog was up, say): applying the run's copy again would
+    // undo those.
+    const UnpackResult result = unpackRun(playerDecoder, job);
     closeProgressDialog();
     CloseHandle(file);
     // A run that wrote nothing at all leaves no empty file behind.
