@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <array>
+#include <mutex>
 
 #include "win/app/app_globals.hpp"
 #include "win/app/tool_window.hpp"
@@ -27,7 +28,7 @@ const ToolWindowSettings kSettings{playerSettings.equalizer.show, playerSettings
 
 std::array<HWND, kBandCount> trackbars{};
 
-// The playing decoder takes the new bands from its next row on.
+// The playing decoder takes the new bands from its next row on. Called with equalizerLock held.
 void applyBands() { playerDecoder.updateEqualizer(playerSettings.equalizer.bands); }
 
 void createTrackbar(HWND window, int id)
@@ -65,11 +66,14 @@ LRESULT onCreate(HWND window)
 
 void onReset()
 {
-    for (int id = kFirstBandTrackbarId; id <= kLastBandTrackbarId; ++id) {
-        playerSettings.equalizer.bands[id - kBandIdBase] = kBandDefault;
-        SendMessageA(trackbars[id - kFirstBandTrackbarId], TBM_SETPOS, TRUE, trackbarPosition(kBandDefault));
+    {
+        const std::lock_guard lock(equalizerLock);
+        for (int id = kFirstBandTrackbarId; id <= kLastBandTrackbarId; ++id)
+            playerSettings.equalizer.bands[id - kBandIdBase] = kBandDefault;
+        applyBands();
     }
-    applyBands();
+    for (int id = kFirstBandTrackbarId; id <= kLastBandTrackbarId; ++id)
+        SendMessageA(trackbars[id - kFirstBandTrackbarId], TBM_SETPOS, TRUE, trackbarPosition(kBandDefault));
 }
 
 // Also a request that changes nothing recomputes the table.
@@ -78,6 +82,7 @@ void onTrackbar(HWND bar, int request, int thumbPosition)
     const int id = GetDlgCtrlID(bar);
     if (id < kFirstBandTrackbarId || id > kLastBandTrackbarId)
         return;
+    const std::lock_guard lock(equalizerLock);
     uint8_t& band = playerSettings.equalizer.bands[id - kBandIdBase];
     band = bandAfterRequest(band, request, thumbPosition);
     applyBands();

@@ -24,10 +24,13 @@ void startRun(HWND window)
     preparePlayback();
     seekTo(position);
     runSettings = RunSettings{playerSettings.output.priority, playerSettings.file.unpackToFile != 0,
-                              playerSettings.file.askName != 0, playerSettings.equalizer.bands};
-    // Applied here rather than on the player thread, so that a band the user moves from now on
-    // is not overwritten by the bands taken a moment before.
-    playerDecoder.updateEqualizer(runSettings.equalizerBands);
+                              playerSettings.file.askName != 0};
+    {
+        // Applied here rather than on the player thread, so that a band the user moves from now
+        // on is not overwritten by bands taken a moment before.
+        const std::lock_guard lock(equalizerLock);
+        playerDecoder.updateEqualizer(playerSettings.equalizer.bands);
+    }
     // Cleared before the run counts as under way, so no stop asked for from now on is lost.
     stopRequest = 0;
     paused = 0;

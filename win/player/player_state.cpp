@@ -11,6 +11,7 @@ std::atomic<int> paused{0};
 std::atomic<int> stopRequest{0};
 std::atomic<int> decoderReady{0};
 RunSettings runSettings;
+std::mutex equalizerLock;
 
 void requestStop()
 {

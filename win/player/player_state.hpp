@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "core/decoder/decoder_state.hpp"
 #include "core/unpack/output_format.hpp"
@@ -33,9 +34,13 @@ struct RunSettings {
     int priority = 0; // 0 Normal, 1 High, 2 Highest
     bool unpackToFile = false;
     bool askName = false;
-    std::array<uint8_t, 11> equalizerBands{}; // applied to the decoder as the run starts
 };
 extern RunSettings runSettings;
+
+// Held while the Equalizer window changes the bands in the settings and applies them, and
+// while a run, started from the window thread or the playlist player's, applies them: so a run
+// reads whole settings, and two threads never rebuild the decoder's table at once.
+extern std::mutex equalizerLock;
 
 // Sets stopRequest and wakes the player thread if it waits for the device.
 void requestStop();
