@@ -97,12 +97,15 @@ TEST_F(Road, AFileGoesFromThePlayListThroughTheEqualizerIntoAWavFile)
     ASSERT_TRUE(pressAndWaitGone(options, IDOK));
 
     PostMessageA(childById(playlist, kListPlayButton), BM_CLICK, 0, 0);
-    const HWND progress = waitForDialog(player.id(), "Unpacking to file", 20000);
-    if (progress)
-        saveImage(captureWindow(progress), "road-progress");
     const std::string output = folder + "ROAD.WAV";
+    bool progressSeen = false;
     ASSERT_TRUE(waitUntil(
         [&] {
+            // A picture of the progress dialog for people reading the results, if it is caught.
+            if (const HWND progress = progressSeen ? nullptr : findTopWindow(player.id(), "#32770", "Unpacking to file")) {
+                progressSeen = true;
+                saveImage(captureWindow(progress), "road-progress");
+            }
             const HANDLE file = CreateFileA(output.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
             if (file == INVALID_HANDLE_VALUE)
                 return false;
