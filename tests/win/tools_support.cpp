@@ -219,16 +219,14 @@ void clickAt(HWND window, POINT client, bool twice)
 
 void dragInside(HWND window, POINT from, POINT to)
 {
-    frontAndPoint(window, from);
-    mouseButton(MOUSEEVENTF_LEFTDOWN);
-    settle(window);
-    for (int step = 1; step <= 4; ++step) {
-        POINT at{from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4};
-        ClientToScreen(window, &at);
-        SetCursorPos(at.x, at.y);
-        settle(window);
-    }
-    mouseButton(MOUSEEVENTF_LEFTUP);
+    // Posted to the control rather than put through the X server, whose events can come late
+    // on a busy machine: the control follows them as it follows the mouse.
+    const auto at = [](POINT point) { return MAKELPARAM(point.x, point.y); };
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at(from));
+    for (int step = 1; step <= 4; ++step)
+        PostMessageA(window, WM_MOUSEMOVE, MK_LBUTTON,
+                     at({from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4}));
+    PostMessageA(window, WM_LBUTTONUP, 0, at(to));
     settle(window);
 }
 

@@ -92,7 +92,8 @@ void pressKey(HWND control, WORD key);
 // A click of the left mouse button at a point of a window's client area: real input, so the
 // window is brought to the front first.
 void clickAt(HWND window, POINT client, bool twice = false);
-// Holds the left button at from, moves to to and lets go (client points of window).
+// Holds the left button at from, moves to to and lets go (client points of window), as
+// mouse messages to the window.
 void dragInside(HWND window, POINT from, POINT to);
 
 // The client area's size of a window.
