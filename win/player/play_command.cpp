@@ -32,7 +32,7 @@ void startRun(HWND window)
         playerDecoder.updateEqualizer(playerSettings.equalizer.bands);
     }
     // Cleared before the run counts as under way, so no stop asked for from now on is lost.
-    stopRequest = 0;
+    stopRequest = false;
     paused = 0;
     playerBusy = 1;
     announcePlayState(window);

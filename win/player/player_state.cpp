@@ -8,14 +8,14 @@ DecoderState playerDecoder;
 OutputFormat outputFormat;
 std::atomic<int> playerBusy{0};
 std::atomic<int> paused{0};
-std::atomic<int> stopRequest{0};
+std::atomic<bool> stopRequest{false};
 std::atomic<int> decoderReady{0};
 RunSettings runSettings;
 std::mutex equalizerLock;
 
 void requestStop()
 {
-    stopRequest = 1;
+    stopRequest = true;
     wakePlayer();
 }
 

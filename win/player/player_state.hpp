@@ -24,7 +24,7 @@ extern std::atomic<int> playerBusy;
 // Set while the wave output is paused; cleared by resume, by a new run and at the end of a run.
 extern std::atomic<int> paused;
 // Asks the run under way to end; read by the player thread between frames and in its waits.
-extern std::atomic<int> stopRequest;
+extern std::atomic<bool> stopRequest;
 // Set by a successful preparePlayback, cleared by releaseDecoder.
 extern std::atomic<int> decoderReady;
 

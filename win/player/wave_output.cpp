@@ -174,7 +174,7 @@ void resumeWaveOutput()
     wakePlayer(); // a buffer held back during the pause goes out now
 }
 
-bool waitForFreeBuffer(int index, const std::atomic<int>& stop)
+bool waitForFreeBuffer(int index, const std::atomic<bool>& stop)
 {
     for (;;) {
         if (stop)
@@ -187,7 +187,7 @@ bool waitForFreeBuffer(int index, const std::atomic<int>& stop)
 
 uint8_t* waveBufferData(int index) { return buffers[index].data; }
 
-QueueResult queueWaveBuffer(int index, uint32_t bytes, const std::atomic<int>& stop)
+QueueResult queueWaveBuffer(int index, uint32_t bytes, const std::atomic<bool>& stop)
 {
     WAVEHDR& header = buffers[index].header;
     header.dwBufferLength = bytes;

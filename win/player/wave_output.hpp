@@ -30,7 +30,7 @@ void resumeWaveOutput();
 
 // Waits until buffer index (0 or 1) is free. Returns false, at once, when stop is set
 // before or while it waits.
-bool waitForFreeBuffer(int index, const std::atomic<int>& stop);
+bool waitForFreeBuffer(int index, const std::atomic<bool>& stop);
 
 // The sample bytes of buffer index: one frame of the open device's width.
 uint8_t* waveBufferData(int index);
@@ -38,7 +38,7 @@ uint8_t* waveBufferData(int index);
 // Queues the first bytes of buffer index, once no pause is on: a device that is written to
 // while paused may start again by itself. Returns at once when stop is set.
 enum class QueueResult { queued, stopped, failed }; // failed: the device refused it (the user has been told)
-QueueResult queueWaveBuffer(int index, uint32_t bytes, const std::atomic<int>& stop);
+QueueResult queueWaveBuffer(int index, uint32_t bytes, const std::atomic<bool>& stop);
 
 // Wakes the player thread from a wait for a buffer, so that it looks at its stop flag.
 void wakePlayer();

@@ -22,7 +22,6 @@ int64_t progressTotal = 0;
 int32_t progressShiftBits = 0;
 HANDLE readyEvent = nullptr;
 HANDLE dialogThread = nullptr;
-std::atomic<bool>* cancelFlag = nullptr;
 
 // A text longer than the line keeps its end, where the file's name is.
 void keepText(const std::string& text)
@@ -49,8 +48,6 @@ void onInitDialog(HWND dialog)
 void onCancel(HWND dialog)
 {
     EndDialog(dialog, 0);
-    if (cancelFlag)
-        cancelFlag->store(true);
     requestStop();
 }
 
@@ -78,12 +75,11 @@ DWORD WINAPI dialogThreadMain(void* owner)
 
 } // namespace
 
-void startProgressDialog(int64_t total, HWND owner, const std::string& text, std::atomic<bool>& cancel)
+void startProgressDialog(int64_t total, HWND owner, const std::string& text)
 {
     progressTotal = total;
     progressShiftBits = progressShift(total);
     keepText(text);
-    cancelFlag = &cancel;
     dialogWindow = nullptr;
     progressBar = nullptr;
     readyEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -116,7 +112,6 @@ void closeProgressDialog()
     }
     dialogWindow = nullptr;
     progressBar = nullptr;
-    cancelFlag = nullptr;
 }
 
 } // namespace zarrow::win

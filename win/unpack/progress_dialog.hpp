@@ -5,16 +5,15 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 
 namespace zarrow::win {
 
 // Opens the dialog over owner with the text (cut to 255 characters) and a bar whose range is
-// total cut down to 512 steps or less, and returns once the bar exists. Cancel sets cancel and
-// asks the player to stop.
-void startProgressDialog(int64_t total, HWND owner, const std::string& text, std::atomic<bool>& cancel);
+// total cut down to 512 steps or less, and returns once the bar exists. Cancel asks the player
+// to stop (stopRequest).
+void startProgressDialog(int64_t total, HWND owner, const std::string& text);
 
 // Moves the bar to position (of the total). Nothing happens when the dialog is not up.
 void setProgress(int64_t position);

@@ -4,7 +4,6 @@
 
 #include "win/player/unpack_link.hpp"
 
-#include <atomic>
 #include <optional>
 #include <string>
 
@@ -73,21 +72,17 @@ void unpackToFileRun(HWND mainWindow)
         return;
     }
 
-    std::atomic<bool> cancel{false};
-    startProgressDialog(unpackProgressTotal(outputFormat), mainWindow, "Writing to " + *name, cancel);
+    startProgressDialog(unpackProgressTotal(outputFormat), mainWindow, "Writing to " + *name);
     HandleSink sink(file);
     StreamInfo info = streamInfo; // the run counts the raw bytes off as it writes them
     const UnpackJob job{.format = outputFormat,
                         .info = info,
                         .file = mappedFile(),
                         .sink = sink,
-                        .stop = cancel,
-                        .progress = [&cancel](int64_t position) {
-                            // A stop asked for elsewhere (the playlist's Stop) ends the run too.
-                            if (stopRequest)
-                                cancel = true;
-                            setProgress(position);
-                        }};
+                        // Cancel, the playlist's Stop or another file opened: the run stops
+                        // after the block in hand.
+                        .stop = stopRequest,
+                        .progress = setProgress};
     // The bands were applied when the run started, and the Equalizer window has applied every
     // move since (made while the save dialog was up, say): applying the run's copy again would
     // undo those.
