@@ -60,17 +60,7 @@ TEST_F(EqualizerWindow, OpensAtItsPlaceWithEachThumbAt29MinusItsValue)
     ASSERT_TRUE(main);
     ASSERT_TRUE(equalizer) << "no Equalizer window";
 
-    EXPECT_EQ(windowText(equalizer), "Equalizer");
-    EXPECT_EQ(GetWindow(equalizer, GW_OWNER), main);
-    EXPECT_EQ(windowStyle(equalizer) & 0xFFFFFFFF & ~WS_CLIPSIBLINGS, 0x10C80080);
-    const LONG_PTR extended = GetWindowLongPtrA(equalizer, GWL_EXSTYLE);
-    EXPECT_TRUE((extended & WS_EX_TOOLWINDOW) && (extended & WS_EX_CONTROLPARENT));
-    RECT place;
-    GetWindowRect(equalizer, &place);
-    EXPECT_EQ(place.left, 300);
-    EXPECT_EQ(place.top, 250);
-    EXPECT_EQ(place.right - place.left, 196);
-    EXPECT_EQ(clientSize(equalizer).cy, 78);
+    expectToolWindow(equalizer, main, {"Equalizer", {300, 250}, 196, 78});
 
     const HWND reset = childById(equalizer, kResetButton);
     ASSERT_TRUE(reset);

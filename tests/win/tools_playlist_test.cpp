@@ -113,17 +113,7 @@ TEST_F(PlayListWindow, OpensWithItsLayoutAndOptionsAndReopensWhereItWas)
     const auto [main, window] = start(player);
     ASSERT_TRUE(window) << "no Play list window";
 
-    EXPECT_EQ(windowText(window), "Play List");
-    EXPECT_EQ(GetWindow(window, GW_OWNER), main);
-    EXPECT_EQ(windowStyle(window) & 0xFFFFFFFF & ~WS_CLIPSIBLINGS, 0x10C80080);
-    const LONG_PTR extended = GetWindowLongPtrA(window, GWL_EXSTYLE);
-    EXPECT_TRUE((extended & WS_EX_TOOLWINDOW) && (extended & WS_EX_CONTROLPARENT));
-    RECT place;
-    GetWindowRect(window, &place);
-    EXPECT_EQ(place.left, 150);
-    EXPECT_EQ(place.top, 200);
-    EXPECT_EQ(place.right - place.left, 284);
-    EXPECT_EQ(clientSize(window).cy, 165);
+    expectToolWindow(window, main, {"Play List", {150, 200}, 284, 165});
 
     const struct {
         int id;
@@ -189,6 +179,7 @@ TEST_F(PlayListWindow, OpensWithItsLayoutAndOptionsAndReopensWhereItWas)
     PlayerProcess again;
     const auto [main2, reopened] = start(again);
     ASSERT_TRUE(reopened) << "the Play list open at exit did not open again";
+    RECT place;
     GetWindowRect(reopened, &place);
     EXPECT_EQ(place.left, 222);
     EXPECT_EQ(place.top, 111);

@@ -1,6 +1,7 @@
 #include "tests/win/tools_support.hpp"
 
 #include <commctrl.h>
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
@@ -228,6 +229,21 @@ void dragInside(HWND window, POINT from, POINT to)
                      at({from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4}));
     PostMessageA(window, WM_LBUTTONUP, 0, at(to));
     settle(window);
+}
+
+void expectToolWindow(HWND window, HWND owner, const ToolWindowLook& look)
+{
+    EXPECT_EQ(windowText(window), look.title);
+    EXPECT_EQ(GetWindow(window, GW_OWNER), owner);
+    EXPECT_EQ(windowStyle(window) & 0xFFFFFFFF & ~WS_CLIPSIBLINGS, 0x10C80080);
+    const LONG_PTR extended = GetWindowLongPtrA(window, GWL_EXSTYLE);
+    EXPECT_TRUE((extended & WS_EX_TOOLWINDOW) && (extended & WS_EX_CONTROLPARENT));
+    RECT place;
+    GetWindowRect(window, &place);
+    EXPECT_EQ(place.left, look.place.x);
+    EXPECT_EQ(place.top, look.place.y);
+    EXPECT_EQ(place.right - place.left, look.width);
+    EXPECT_EQ(clientSize(window).cy, look.clientHeight);
 }
 
 SIZE clientSize(HWND window)

@@ -98,6 +98,16 @@ void dragInside(HWND window, POINT from, POINT to);
 
 // The client area's size of a window.
 SIZE clientSize(HWND window);
+
+// What the Equalizer and Play list windows have in common: a captioned tool window owned by the
+// main window. Checks its title, owner, styles, place, width and client height.
+struct ToolWindowLook {
+    const char* title;
+    POINT place;
+    int width;
+    int clientHeight;
+};
+void expectToolWindow(HWND window, HWND owner, const ToolWindowLook& look);
 // A folder of its own for one test under the temporary folder, emptied; ends with a backslash.
 std::string freshFolder(const std::string& name);
 
