@@ -2,7 +2,6 @@
 // The player's process-wide state: the one decoder, the format of the run, and the flags that
 // the window thread, the player thread and the playlist thread share.
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
