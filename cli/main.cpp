@@ -8,6 +8,9 @@
 #include "cli/interrupt.hpp"
 #include "cli/pack_command.hpp"
 #include "cli/unpack_command.hpp"
+#ifdef ZR_PLAY
+#include "cli/play/play_command.hpp"
+#endif
 
 int main(int argc, char** argv)
 {
@@ -19,6 +22,10 @@ int main(int argc, char** argv)
     zr::addUnpackCommand(app, unpack);
     zr::PackOptions pack;
     zr::addPackCommand(app, pack);
+#ifdef ZR_PLAY
+    zr::PlayOptions play;
+    zr::addPlayCommand(app, play);
+#endif
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -27,6 +34,10 @@ int main(int argc, char** argv)
 
     if (app.got_subcommand("info"))
         return zr::runInfo(info);
+#ifdef ZR_PLAY
+    if (app.got_subcommand("play"))
+        return zr::runPlay(play, zr::installInterruptHandler());
+#endif
     // Created files get the permissions the user's umask allows, as other tools' files do.
     const mode_t mask = ::umask(0);
     ::umask(mask);

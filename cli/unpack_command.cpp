@@ -20,9 +20,6 @@
 
 namespace zr {
 
-namespace {
-
-// The equalizer's eleven settings bytes: two channel levels, then the nine points.
 std::optional<std::array<uint8_t, 11>> parseBands(const std::string& text)
 {
     std::array<uint8_t, 11> bands{};
@@ -42,6 +39,8 @@ std::optional<std::array<uint8_t, 11>> parseBands(const std::string& text)
         return std::nullopt;
     return bands;
 }
+
+namespace {
 
 zarrow::PlayerSettings settingsOf(const UnpackOptions& options)
 {

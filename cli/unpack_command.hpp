@@ -1,7 +1,10 @@
 #pragma once
 // zr unpack FILE.zr...: decodes Zarrow files to ".WAV", ".AU" or the rebuilt source file.
 
+#include <array>
 #include <atomic>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -24,6 +27,10 @@ struct UnpackOptions {
     unsigned jobs = 0; // 0: one per core
     bool quiet = false;
 };
+
+// The equalizer's eleven settings bytes of --eq: two channel levels, then the nine points;
+// nothing when the text is not eleven numbers 0-255 separated by commas.
+std::optional<std::array<uint8_t, 11>> parseBands(const std::string& text);
 
 void addUnpackCommand(CLI::App& app, UnpackOptions& options);
 
