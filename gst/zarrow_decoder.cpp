@@ -89,6 +89,15 @@ GstClockTime timeOfSample(int64_t sample, int32_t rate)
     return gst_util_uint64_scale_int(static_cast<guint64>(sample), GST_SECOND, rate);
 }
 
+// The sample whose span holds this time: the last one stamped at or before it.
+int64_t sampleAt(GstClockTime time, int32_t rate)
+{
+    auto sample = static_cast<int64_t>(gst_util_uint64_scale_int(time, rate, GST_SECOND));
+    while (timeOfSample(sample + 1, rate) <= time)
+        ++sample;
+    return sample;
+}
+
 void postError(GstZarrowDec* self, const std::string& reason)
 {
     GST_ELEMENT_ERROR(self, STREAM, DECODE, ("%s", reason.c_str()), (nullptr));
@@ -355,8 +364,7 @@ gboolean seek(GstZarrowDec* self, GstEvent* event)
     gst_segment_do_seek(&segment, rate, format, flags, startType, static_cast<guint64>(start), stopType,
                         static_cast<guint64>(stop), nullptr);
     bool ok = true;
-    const int64_t first = p.stream.seekToSample(
-        static_cast<int64_t>(gst_util_uint64_scale_int(segment.start, p.rate, GST_SECOND)), ok);
+    const int64_t first = p.stream.seekToSample(sampleAt(segment.start, p.rate), ok);
     GST_OBJECT_LOCK(self);
     segment.start = segment.time = segment.position = timeOfSample(first, p.rate);
     p.segment = segment;

@@ -60,8 +60,12 @@ public:
         return ok;
     }
 
-    // The sample per channel being heard.
-    int64_t heard() const { return std::clamp(written_ - out_.unplayedFrames(), start_, written_); }
+    // The sample per channel being heard: where playback started until the server tells more.
+    int64_t heard() const
+    {
+        const std::optional<int64_t> unplayed = out_.unplayedFrames();
+        return unplayed ? std::clamp(written_ - *unplayed, start_, written_) : start_;
+    }
 
 private:
     size_t blockBytes() const { return block_.size() * 2; }

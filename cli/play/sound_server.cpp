@@ -213,11 +213,13 @@ void SoundStream::cancelDrain()
     drained_ = false;
 }
 
-int64_t SoundStream::unplayedFrames() const
+std::optional<int64_t> SoundStream::unplayedFrames() const
 {
     pa_usec_t latency = 0;
     int negative = 0;
-    if (pa_stream_get_latency(stream_, &latency, &negative) < 0 || negative)
+    if (pa_stream_get_latency(stream_, &latency, &negative) < 0)
+        return std::nullopt;
+    if (negative)
         return 0;
     return static_cast<int64_t>(latency * static_cast<pa_usec_t>(rate_) / 1000000);
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,8 +89,8 @@ public:
     bool draining() const { return drain_ != nullptr; }
     bool drained() const { return drained_; }
 
-    // Sample frames written but not yet heard, as far as the server's timing tells.
-    int64_t unplayedFrames() const;
+    // Sample frames written but not yet heard; nothing until the server's timing tells.
+    std::optional<int64_t> unplayedFrames() const;
 
 private:
     static void onState(pa_stream* stream, void* self);
