@@ -23,14 +23,18 @@ int terminalWidth()
 std::string bar(int64_t position, int64_t length, int width)
 {
     const int filled = length > 0 ? static_cast<int>(std::clamp<int64_t>(position * width / length, 0, width)) : 0;
-    return "[" + std::string(static_cast<size_t>(filled), '#') + std::string(static_cast<size_t>(width - filled), '-') + "]";
+    std::string text(1, '[');
+    text.append(static_cast<size_t>(filled), '#').append(static_cast<size_t>(width - filled), '-').push_back(']');
+    return text;
 }
 
 } // namespace
 
 std::string statusText(const PlayStatus& status, int width)
 {
-    const std::string counter = status.count > 1 ? "[" + std::to_string(status.index) + "/" + std::to_string(status.count) + "] " : "";
+    std::string counter;
+    if (status.count > 1)
+        counter.append(1, '[').append(std::to_string(status.index)).append(1, '/').append(std::to_string(status.count)).append("] ");
     const std::string times = zarrow::formatPosition(status.position, 1, status.sampleRate) + " / " +
                               zarrow::formatPosition(status.length, 1, status.sampleRate);
     const std::string details = "  " + times + "  " + status.bitRate + " kbit/s";
@@ -41,8 +45,12 @@ std::string statusText(const PlayStatus& status, int width)
     const int barWidth = std::clamp(nameRoom - static_cast<int>(status.name.size()) - 4, 0, kMaxBarWidth);
     std::string name = status.name;
     const int room = nameRoom - (barWidth >= kMinBarWidth ? barWidth + 4 : 0);
-    if (static_cast<int>(name.size()) > room)
-        name = room > 3 ? "..." + name.substr(name.size() - static_cast<size_t>(room - 3)) : std::string();
+    if (static_cast<int>(name.size()) > room) {
+        std::string end;
+        if (room > 3)
+            end.append("...").append(name, name.size() - static_cast<size_t>(room - 3));
+        name = end;
+    }
     std::string text = counter + name + details;
     if (barWidth >= kMinBarWidth)
         text += "  " + bar(status.position, status.length, barWidth);
