@@ -111,7 +111,7 @@ PlayResult playFile(const std::string& path, const zarrow::PcmRequest& request, 
     if (!out.ready()) {
         if (std::string lost = context.server.failure(); !lost.empty())
             return {PlayEnd::serverLost, lost};
-        return failedWith(path, "The sound server refused to play it: " + reason);
+        return failedWith(path, "The sound server cannot play it: " + reason);
     }
     FilePlayback playback(pcm, out, context.server);
     for (;;) {

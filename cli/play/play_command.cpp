@@ -54,7 +54,9 @@ int runPlay(const PlayOptions& options, const std::atomic<bool>& interrupted)
     }
     const zarrow::PcmRequest request = requestOf(options);
     StatusLine status;
-    const bool keys = ::isatty(STDIN_FILENO) == 1;
+    // Keys come from a terminal, and only while zr is in its foreground: a player started in
+    // the background (zr play *.zr &) must not be stopped for reading from it.
+    const bool keys = ::isatty(STDIN_FILENO) == 1 && ::tcgetpgrp(STDIN_FILENO) == ::getpgrp();
     std::optional<RawKeys> rawKeys;
     if (keys)
         rawKeys.emplace(STDIN_FILENO);

@@ -121,7 +121,7 @@ SoundStream::SoundStream(SoundServer& server, int32_t rate, int32_t channels, co
 {
     const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<uint32_t>(rate), static_cast<uint8_t>(channels)};
     if (!pa_sample_spec_valid(&spec)) {
-        reason = "the sound server cannot play " + std::to_string(rate) + " Hz";
+        reason = std::to_string(rate) + " Hz is not a rate it plays";
         return;
     }
     stream_ = pa_stream_new(server.context(), name.c_str(), &spec, nullptr);
