@@ -34,7 +34,7 @@ struct Playback {
     bool discont = true;        // the next buffer does not follow the one before
     GstSegment segment{};       // in time; position is the end of the last buffer pushed
     guint32 seqnum = 0;         // of the segment: the seek's that caused it
-    GstPad* taskPad = nullptr;  // the pad whose task decodes: the sink pad pulling, or the source pad
+    bool decoding = false;      // the sink pad's task decodes (pulling: from the start; pushed: from EOS)
     GstClockTime duration = GST_CLOCK_TIME_NONE;
     int32_t rate = 0;
     int32_t channels = 0;
@@ -48,7 +48,7 @@ struct Playback {
         segmentPending = discont = true;
         gst_segment_init(&segment, GST_FORMAT_TIME);
         seqnum = gst_util_seqnum_next();
-        taskPad = nullptr;
+        decoding = false;
         duration = GST_CLOCK_TIME_NONE;
         rate = channels = 0;
     }
@@ -80,7 +80,7 @@ GstZarrowDec* decoderOf(GstObject* parent) { return reinterpret_cast<GstZarrowDe
 GstStaticPadTemplate sinkTemplate =
     GST_STATIC_PAD_TEMPLATE("sink", GST_PAD_SINK, GST_PAD_ALWAYS, GST_STATIC_CAPS("audio/x-zarrow"));
 GstStaticPadTemplate srcTemplate = GST_STATIC_PAD_TEMPLATE(
-    "src", GST_PAD_SRC, GST_PAD_ALWAYS,
+    "src", GST_PAD_SRC, GST_PAD_SOMETIMES,
     GST_STATIC_CAPS("audio/x-raw, format = (string) S16LE, layout = (string) interleaved, "
                     "rate = (int) [ 1, MAX ], channels = (int) [ 1, 2 ]"));
 
@@ -109,8 +109,8 @@ void stopWithFlow(GstZarrowDec* self, GstFlowReturn flow, bool reported = false)
 {
     Playback& p = *self->playback;
     GST_DEBUG_OBJECT(self, "pausing: %s", gst_flow_get_name(flow));
-    gst_pad_pause_task(p.taskPad);
-    if (flow == GST_FLOW_FLUSHING)
+    gst_pad_pause_task(self->sinkpad);
+    if (flow == GST_FLOW_FLUSHING || self->srcpad == nullptr)
         return;
     if (!reported && (flow == GST_FLOW_NOT_LINKED || flow < GST_FLOW_EOS))
         GST_ELEMENT_FLOW_ERROR(self, flow);
@@ -224,12 +224,30 @@ GstTagList* tagsOf(const StreamInfo& info, GstClockTime duration)
     return tags;
 }
 
-// Sends stream-start, the negotiated caps and the tags, and reopens the stream at the rate and
-// channel count downstream chose. False when no format suits downstream or the file fails.
+gboolean srcEvent(GstPad* pad, GstObject* parent, GstEvent* event);
+gboolean srcQuery(GstPad* pad, GstObject* parent, GstQuery* query);
+
+// The source pad appears once the file is known to play, as a demuxer's does: an auto-plugging
+// bin links it when it is added, before any data flows.
+void addSourcePad(GstZarrowDec* self)
+{
+    GstPad* pad = gst_pad_new_from_static_template(&srcTemplate, "src");
+    gst_pad_set_event_function(pad, srcEvent);
+    gst_pad_set_query_function(pad, srcQuery);
+    gst_pad_use_fixed_caps(pad);
+    gst_pad_set_active(pad, TRUE);
+    self->srcpad = pad;
+    gst_element_add_pad(GST_ELEMENT(self), pad);
+}
+
+// Adds the source pad and sends stream-start, the negotiated caps and the tags, and reopens
+// the stream at the rate and channel count downstream chose. False when no format suits
+// downstream or the file fails.
 bool startStream(GstZarrowDec* self)
 {
     Playback& p = *self->playback;
     const StreamInfo& info = p.stream.info();
+    addSourcePad(self);
     gchar* streamId = gst_pad_create_stream_id(self->srcpad, GST_ELEMENT(self), nullptr);
     GstEvent* start = gst_event_new_stream_start(streamId);
     g_free(streamId);
@@ -269,6 +287,7 @@ bool startStream(GstZarrowDec* self)
         return false;
     }
     gst_pad_push_event(self->srcpad, gst_event_new_tag(tagsOf(p.stream.info(), p.duration)));
+    gst_element_no_more_pads(GST_ELEMENT(self));
     p.started = true;
     return true;
 }
@@ -343,7 +362,7 @@ gboolean seek(GstZarrowDec* self, GstEvent* event)
     gint64 start = 0, stop = 0;
     gst_event_parse_seek(event, &rate, &format, &flags, &startType, &start, &stopType, &stop);
     GST_OBJECT_LOCK(self);
-    const bool ready = p.loaded && p.started && p.taskPad != nullptr;
+    const bool ready = p.loaded && p.started && p.decoding;
     GST_OBJECT_UNLOCK(self);
     if (format != GST_FORMAT_TIME || rate <= 0.0 || !ready) {
         GST_DEBUG_OBJECT(self, "refusing a seek: format %d, rate %f, ready %d", format, rate, ready);
@@ -356,9 +375,9 @@ gboolean seek(GstZarrowDec* self, GstEvent* event)
         gst_event_set_seqnum(flushStart, seqnum);
         gst_pad_push_event(self->srcpad, flushStart);
     } else {
-        gst_pad_pause_task(p.taskPad);
+        gst_pad_pause_task(self->sinkpad);
     }
-    GST_PAD_STREAM_LOCK(p.taskPad);
+    GST_PAD_STREAM_LOCK(self->sinkpad);
 
     GstSegment segment = p.segment;
     gst_segment_do_seek(&segment, rate, format, flags, startType, static_cast<guint64>(start), stopType,
@@ -379,10 +398,10 @@ gboolean seek(GstZarrowDec* self, GstEvent* event)
         gst_pad_push_event(self->srcpad, flushStop);
     }
     if (ok)
-        gst_pad_start_task(p.taskPad, decodeLoop, p.taskPad, nullptr);
+        gst_pad_start_task(self->sinkpad, decodeLoop, self->sinkpad, nullptr);
     else
         postError(self, "Sorry, not enough memory to play");
-    GST_PAD_STREAM_UNLOCK(p.taskPad);
+    GST_PAD_STREAM_UNLOCK(self->sinkpad);
     return ok;
 }
 
@@ -437,7 +456,7 @@ gboolean srcQuery(GstPad* pad, GstObject* parent, GstQuery* query)
     }
 }
 
-// Push mode: the bytes are gathered until upstream's end of stream; the source pad's task
+// Push mode: the bytes are gathered until upstream's end of stream; a task on the sink pad
 // decodes them then.
 GstFlowReturn sinkChain(GstPad*, GstObject* parent, GstBuffer* buffer)
 {
@@ -458,16 +477,14 @@ gboolean sinkEvent(GstPad* pad, GstObject* parent, GstEvent* event)
         return TRUE;
     case GST_EVENT_EOS:
         gst_event_unref(event);
-        if (p.taskPad != nullptr)
+        if (p.decoding)
             return TRUE;
-        if (!openStream(self)) {
-            gst_pad_push_event(self->srcpad, gst_event_new_eos());
-            return TRUE;
-        }
+        if (!openStream(self))
+            return TRUE; // the error is posted
         GST_OBJECT_LOCK(self);
-        p.taskPad = self->srcpad;
+        p.decoding = true;
         GST_OBJECT_UNLOCK(self);
-        return gst_pad_start_task(self->srcpad, decodeLoop, self->srcpad, nullptr);
+        return gst_pad_start_task(pad, decodeLoop, pad, nullptr);
     default: return gst_pad_event_default(pad, parent, event);
     }
 }
@@ -485,23 +502,18 @@ gboolean sinkActivate(GstPad* pad, GstObject*)
 gboolean sinkActivateMode(GstPad* pad, GstObject* parent, GstPadMode mode, gboolean active)
 {
     GstZarrowDec* self = decoderOf(parent);
-    if (mode != GST_PAD_MODE_PULL)
-        return TRUE;
     if (!active)
         return gst_pad_stop_task(pad);
+    if (mode != GST_PAD_MODE_PULL)
+        return TRUE;
     // The file is read and checked here, so that a file that cannot be played fails the state
     // change (an auto-plugging bin then reports the error) instead of failing later in the task.
     if (!self->playback->loaded && (pullWholeFile(self) != GST_FLOW_OK || !openStream(self)))
         return FALSE;
     GST_OBJECT_LOCK(self);
-    self->playback->taskPad = pad;
+    self->playback->decoding = true;
     GST_OBJECT_UNLOCK(self);
     return gst_pad_start_task(pad, decodeLoop, pad, nullptr);
-}
-
-gboolean srcActivateMode(GstPad* pad, GstObject*, GstPadMode, gboolean active)
-{
-    return active ? TRUE : gst_pad_stop_task(pad);
 }
 
 GstStateChangeReturn changeState(GstElement* element, GstStateChange transition)
@@ -510,8 +522,13 @@ GstStateChangeReturn changeState(GstElement* element, GstStateChange transition)
     if (transition == GST_STATE_CHANGE_READY_TO_PAUSED)
         self->playback->reset();
     const GstStateChangeReturn result = GST_ELEMENT_CLASS(gst_zarrow_dec_parent_class)->change_state(element, transition);
-    if (transition == GST_STATE_CHANGE_PAUSED_TO_READY)
+    if (transition == GST_STATE_CHANGE_PAUSED_TO_READY) {
         self->playback->reset();
+        if (self->srcpad != nullptr) {
+            gst_element_remove_pad(element, self->srcpad);
+            self->srcpad = nullptr;
+        }
+    }
     return result;
 }
 
@@ -552,10 +569,5 @@ static void gst_zarrow_dec_init(GstZarrowDec* self)
     gst_pad_set_event_function(self->sinkpad, zarrow::gst::sinkEvent);
     gst_element_add_pad(GST_ELEMENT(self), self->sinkpad);
 
-    self->srcpad = gst_pad_new_from_static_template(&zarrow::gst::srcTemplate, "src");
-    gst_pad_set_activatemode_function(self->srcpad, zarrow::gst::srcActivateMode);
-    gst_pad_set_event_function(self->srcpad, zarrow::gst::srcEvent);
-    gst_pad_set_query_function(self->srcpad, zarrow::gst::srcQuery);
-    gst_pad_use_fixed_caps(self->srcpad);
-    gst_element_add_pad(GST_ELEMENT(self), self->srcpad);
+    self->srcpad = nullptr; // added when the file is known to play
 }

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <sys/wait.h>
 
@@ -101,6 +103,33 @@ inline std::vector<uint8_t> streamFile(const StreamCase& c, int frames, const st
     SourceLayout source;
     source.sourceName = sourceName;
     return zarrowFile({c.rateStep, c.channels, c.bandLayout}, frames, source, c.sampleRate);
+}
+
+// Files the type finder takes but the decoder refuses, with the reason it gives.
+struct RefusedFile {
+    std::string name;
+    std::vector<uint8_t> bytes;
+    std::string reason;
+};
+
+inline std::vector<RefusedFile> refusedFiles()
+{
+    const std::vector<uint8_t> good = streamFile({2, 0, 2, 44100}, 1);
+    // The file with one byte of its "fmt " body changed.
+    const auto fmtBody = [&](size_t at, uint8_t value) {
+        std::vector<uint8_t> file = good;
+        const std::string_view id = "fmt ";
+        const auto fmt = std::search(file.begin(), file.end(), id.begin(), id.end());
+        fmt[8 + static_cast<std::ptrdiff_t>(at)] = value;
+        return file;
+    };
+    return {
+        {"chunks missing", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'Z', 'R', 'i', 't', 'j', 'u', 'n', 'k'}, "Bad file format"},
+        {"cut inside the header", std::vector<uint8_t>(good.begin(), good.begin() + 40), "Bad file format"},
+        {"version 2", fmtBody(7, 2), "File is of unsupported version"},
+        {"three channels", fmtBody(5, 3), "Bad file format"},
+        {"band layout 9", fmtBody(6, 9), "Bad file format"},
+    };
 }
 
 inline std::string describe(const StreamCase& c)

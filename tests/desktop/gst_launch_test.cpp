@@ -1,11 +1,10 @@
 // The plug-in as programs use it: gst-launch-1.0 pipelines with decodebin, zarrowdec and
-// playbin, and gst-play-1.0, compared with what zr unpack writes.
+// playbin, and gst-play-1.0, compared with what zr unpack writes. (Refused files are checked
+// in a pipeline of the test's own: gst-launch-1.0 itself may hang after a preroll error.)
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "desktop/desktop_support.hpp"
@@ -103,47 +102,18 @@ TEST(GstZarrow, TypeFinderNamesZarrowFilesOnly)
     EXPECT_EQ(found.out.find("wave.zr - audio/x-zarrow"), std::string::npos) << found.out;
 }
 
-// Files the type finder takes but the decoder refuses: an error message from the element with
-// the reason, pulled or pushed; a player goes on with the next file.
-TEST(GstZarrow, RefusedFilesGiveAnErrorMessageAndPlayersGoOn)
+// A player built on playbin reports a file the decoder refuses and plays the next one.
+TEST(GstZarrow, PlayersReportRefusedFilesAndGoOn)
 {
-    const std::vector<uint8_t> good = streamFile({2, 0, 2, 44100}, 1);
-    // The file with one byte of its "fmt " body changed.
-    const auto fmtBody = [&](std::vector<uint8_t> file, size_t at, uint8_t value) {
-        const std::string_view id = "fmt ";
-        const auto fmt = std::search(file.begin(), file.end(), id.begin(), id.end());
-        fmt[8 + static_cast<std::ptrdiff_t>(at)] = value;
-        return file;
-    };
-    const struct {
-        std::string name;
-        std::vector<uint8_t> bytes;
-        std::string reason;
-    } cases[] = {
-        {"chunks missing", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'Z', 'R', 'i', 't', 'j', 'u', 'n', 'k'}, "Bad file format"},
-        {"cut inside the header", std::vector<uint8_t>(good.begin(), good.begin() + 40), "Bad file format"},
-        {"version 2", fmtBody(good, 7, 2), "File is of unsupported version"},
-        {"three channels", fmtBody(good, 5, 3), "Bad file format"},
-        {"band layout 9", fmtBody(good, 6, 9), "Bad file format"},
-    };
     ZrFolder folder;
-    writeBytes(folder / "good.zr", good);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        writeBytes(folder / "bad.zr", c.bytes);
-        for (const std::string pipeline : {"filesrc location=bad.zr ! zarrowdec ! fakesink", "fdsrc fd=0 ! zarrowdec ! fakesink < bad.zr"}) {
-            const CommandResult result = runCommand(folder, "gst-launch-1.0 " + pipeline);
-            EXPECT_NE(result.status, 0) << pipeline;
-            const std::string all = result.out + result.err;
-            EXPECT_NE(all.find("ERROR: from element /GstPipeline:pipeline0/GstZarrowDec:zarrowdec0: " + c.reason),
-                      std::string::npos) << pipeline << "\n" << all;
-        }
-        const CommandResult player = runCommand(folder, "gst-play-1.0 --audiosink=fakesink bad.zr good.zr");
-        const std::string said = player.out + player.err;
-        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
-        EXPECT_NE(said.find("Now playing " + (folder / "good.zr").string()), std::string::npos) << said;
-        EXPECT_NE(said.find("Reached end of play list."), std::string::npos) << said;
-    }
+    writeBytes(folder / "good.zr", streamFile({2, 0, 2, 44100}, 1));
+    writeBytes(folder / "bad.zr", refusedFiles().front().bytes);
+    const CommandResult player = runCommand(folder, "gst-play-1.0 --audiosink=fakesink bad.zr good.zr < /dev/null", 20);
+    EXPECT_EQ(player.status, 0) << "gst-play-1.0 did not end";
+    const std::string said = player.out + player.err;
+    EXPECT_NE(said.find("Bad file format"), std::string::npos) << said;
+    EXPECT_NE(said.find("Now playing " + (folder / "good.zr").string()), std::string::npos) << said;
+    EXPECT_NE(said.find("Reached end of play list."), std::string::npos) << said;
 }
 
 } // namespace

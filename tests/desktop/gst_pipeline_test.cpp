@@ -1,5 +1,6 @@
 // zarrowdec inside a pipeline of this process: seeks by time, the duration and position
-// queries, and the title tag, with the sound compared with the decoder's own.
+// queries, the title tag, with the sound compared with the decoder's own, and the errors of
+// files it refuses.
 
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
@@ -102,7 +103,7 @@ private:
     GstElement* sink_ = nullptr;
 };
 
-class GstZarrowSeek : public ::testing::Test {
+class GstZarrowPipeline : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { gst_init(nullptr, nullptr); }
 };
@@ -115,7 +116,7 @@ const GstClockTime kEnd = timeOfSample(int64_t{kFrames} * kFrameLength - kFrameL
 
 // A seek lands on the start of the frame holding the time, and the sound from there is the
 // decoder's from that frame.
-TEST_F(GstZarrowSeek, LandsOnTheFrameHoldingTheTimeAndGivesTheDecodersSoundFromThere)
+TEST_F(GstZarrowPipeline, LandsOnTheFrameHoldingTheTimeAndGivesTheDecodersSoundFromThere)
 {
     ZrFolder folder;
     const std::vector<uint8_t> file = streamFile(kStream, kFrames);
@@ -140,7 +141,7 @@ TEST_F(GstZarrowSeek, LandsOnTheFrameHoldingTheTimeAndGivesTheDecodersSoundFromT
     }
 }
 
-TEST_F(GstZarrowSeek, DurationPositionAndTitleAreAnswered)
+TEST_F(GstZarrowPipeline, DurationPositionAndTitleAreAnswered)
 {
     ZrFolder folder;
     writeBytes(folder / "in.zr", streamFile(kStream, kFrames, "Night \xE9t\xE9.wav")); // Latin-1 é
@@ -173,6 +174,40 @@ TEST_F(GstZarrowSeek, DurationPositionAndTitleAreAnswered)
     ASSERT_NE(title, nullptr);
     EXPECT_STREQ(title, "Night \xC3\xA9t\xC3\xA9.wav");
     g_free(title);
+}
+
+// The error message of a refused file, whether zarrowdec pulls the file or is pushed it.
+TEST_F(GstZarrowPipeline, RefusedFilesGiveAnErrorMessage)
+{
+    ZrFolder folder;
+    int checked = 0;
+    for (const RefusedFile& file : refusedFiles())
+        for (const std::string feed : {" ! ", " ! queue ! "}) {
+            SCOPED_TRACE(file.name + (feed.size() > 3 ? ", pushed" : ", pulled"));
+            writeBytes(folder / "bad.zr", file.bytes);
+            GError* error = nullptr;
+            GstElement* pipeline = gst_parse_launch(
+                ("filesrc location=\"" + (folder / "bad.zr").string() + "\"" + feed + "zarrowdec name=dec ! fakesink").c_str(), &error);
+            ASSERT_EQ(error, nullptr);
+            gst_element_set_state(pipeline, GST_STATE_PLAYING);
+            GstBus* bus = gst_element_get_bus(pipeline);
+            GstMessage* message = gst_bus_timed_pop_filtered(
+                bus, 10 * GST_SECOND, static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_EOS));
+            ASSERT_NE(message, nullptr) << "neither an error nor the end within 10 s";
+            ASSERT_EQ(GST_MESSAGE_TYPE(message), GST_MESSAGE_ERROR);
+            GError* reported = nullptr;
+            gst_message_parse_error(message, &reported, nullptr);
+            EXPECT_STREQ(reported->message, file.reason.c_str());
+            EXPECT_TRUE(g_error_matches(reported, GST_STREAM_ERROR, GST_STREAM_ERROR_DECODE));
+            EXPECT_STREQ(GST_OBJECT_NAME(GST_MESSAGE_SRC(message)), "dec");
+            g_error_free(reported);
+            gst_message_unref(message);
+            gst_object_unref(bus);
+            gst_element_set_state(pipeline, GST_STATE_NULL);
+            gst_object_unref(pipeline);
+            ++checked;
+        }
+    EXPECT_EQ(checked, 10);
 }
 
 } // namespace
