@@ -1,5 +1,6 @@
 #include "cli/play/key_input.hpp"
 
+#include <csignal>
 #include <unistd.h>
 
 namespace zr {
@@ -45,6 +46,29 @@ std::vector<Key> parseKeys(std::string& rest, const std::vector<char>& bytes)
     return keys;
 }
 
+namespace {
+
+// The terminal's settings for the signal handlers: Ctrl+Z gives the shell the terminal as it
+// was, and fg brings the key mode back.
+int keyTerminal = -1;
+termios userSettings{};
+termios keySettings{};
+
+extern "C" void onStop(int)
+{
+    ::tcsetattr(keyTerminal, TCSANOW, &userSettings);
+    ::signal(SIGTSTP, SIG_DFL);
+    ::raise(SIGTSTP); // stops the process once this handler returns
+}
+
+extern "C" void onContinue(int)
+{
+    ::tcsetattr(keyTerminal, TCSANOW, &keySettings);
+    ::signal(SIGTSTP, onStop);
+}
+
+} // namespace
+
 RawKeys::RawKeys(int fd) : fd_(fd)
 {
     termios settings{};
@@ -54,13 +78,21 @@ RawKeys::RawKeys(int fd) : fd_(fd)
     settings.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     settings.c_cc[VMIN] = 1;
     settings.c_cc[VTIME] = 0;
+    keyTerminal = fd;
+    userSettings = *saved_;
+    keySettings = settings;
+    ::signal(SIGTSTP, onStop);
+    ::signal(SIGCONT, onContinue);
     ::tcsetattr(fd, TCSANOW, &settings);
 }
 
 RawKeys::~RawKeys()
 {
-    if (saved_)
-        ::tcsetattr(fd_, TCSANOW, &*saved_);
+    if (!saved_)
+        return;
+    ::signal(SIGTSTP, SIG_DFL);
+    ::signal(SIGCONT, SIG_DFL);
+    ::tcsetattr(fd_, TCSANOW, &*saved_);
 }
 
 } // namespace zr

@@ -16,7 +16,8 @@ enum class Key { pause, back, forward, previousFile, nextFile, quit };
 std::vector<Key> parseKeys(std::string& rest, const std::vector<char>& bytes);
 
 // While it lives, the terminal on this descriptor delivers each key at once and does not echo.
-// Ctrl+C and the other signal keys keep working. The previous settings come back at the end.
+// Ctrl+C and the other signal keys keep working; Ctrl+Z hands the terminal back as it was and
+// fg takes it into key mode again. The previous settings come back at the end. One at a time.
 class RawKeys {
 public:
     explicit RawKeys(int fd);
