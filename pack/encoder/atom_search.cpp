@@ -52,7 +52,7 @@ double AtomSearch::bestContinuous(int resolution, int position, std::complex<dou
 {
     double best = 0;
     for (int c = 0; c < kPhaseCodes; ++c) {
-        const PhaseTurn turn = phaseTurns()[static_cast<size_t>(c)];
+        const PhaseTurn turn = turns_[static_cast<size_t>(c)];
         const double corr = turn.cos * s.imag() + turn.sin * s.real();
         if (corr > 0)
             best = std::max(best, corr * corr / model_.energy(resolution, position, c));
@@ -64,7 +64,7 @@ AtomSearch::Choice AtomSearch::quantize(int resolution, int position, std::compl
 {
     Choice best;
     for (int c = 0; c < kPhaseCodes; ++c) {
-        const PhaseTurn turn = phaseTurns()[static_cast<size_t>(c)];
+        const PhaseTurn turn = turns_[static_cast<size_t>(c)];
         const double corr = turn.cos * s.imag() + turn.sin * s.real();
         if (corr <= 0)
             continue;

@@ -76,6 +76,7 @@ private:
     AtomSearchTuning tuning_;
     RowSpectra spectra_;
     std::array<std::complex<double>, 512> turn_{};
+    const std::array<PhaseTurn, kPhaseCodes>& turns_ = phaseTurns();
     std::vector<Group> groups_;
     int64_t frameRow_ = 0;
 };
