@@ -27,7 +27,7 @@ uint32_t BitReader::word(int64_t index) const
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8;
 }
 
-void BitReader::loadWord()
+void BitReader::loadWordAtEnd()
 {
     bitBuffer_ |= word(nextWord_) << bitCount_;
     bitCount_ += 16;

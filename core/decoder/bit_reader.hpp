@@ -3,6 +3,7 @@
 // significant bit first. Reads never leave the words: once the last word has been loaded
 // endOfData is raised, and every later load repeats the last word.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -78,7 +79,19 @@ public:
 private:
     uint32_t word(int64_t index) const;
     int32_t wordIndex() const { return nextWord_ < wordCount_ ? nextWord_ : wordCount_ - 1; }
-    void loadWord();
+    // The next word into the buffer; past the last word, loadWordAtEnd repeats it.
+    void loadWord()
+    {
+        if (nextWord_ + 1 < wordCount_) {
+            const uint8_t* p = bytes_ + 2 * size_t(nextWord_);
+            bitBuffer_ |= (static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8) << bitCount_;
+            bitCount_ += 16;
+            ++nextWord_;
+            return;
+        }
+        loadWordAtEnd();
+    }
+    void loadWordAtEnd();
     void reposition(int64_t bit);
     void slide(uint32_t& window)
     {

@@ -39,6 +39,7 @@ int DecoderState::decoderSetUp(std::span<const uint8_t> stream, int32_t totalSam
         // Rows 128..143 start at zero: the first frame carries them into rows 0..15.
         spectrum_.assign(size_t(outputChannels) * 2 * kRowCount * binCount, 0);
         ring_.assign(size_t(ringLength_) * outputChannels, 0);
+        pendingAtoms_.resize(size_t(1) << (streamRateShift + 10));
     } catch (const std::bad_alloc&) {
         decoderFree();
         return kSetUpNoMemory;
@@ -71,6 +72,7 @@ void DecoderState::decoderFree()
     std::vector<uint8_t>().swap(envelopeLevels_);
     std::vector<int32_t>().swap(spectrum_);
     std::vector<int32_t>().swap(ring_);
+    std::vector<PendingAtom>().swap(pendingAtoms_);
 }
 
 std::span<const int32_t> DecoderState::spectrumRow(Plane plane, int channel, int row) const
@@ -91,7 +93,7 @@ std::span<const uint8_t> DecoderState::envelopeLevels(int streamChannel, int ste
 size_t DecoderState::memoryBytes() const
 {
     return sizeof(*this) + envelopeLevels_.capacity() * sizeof(uint8_t) +
-           (spectrum_.capacity() + ring_.capacity()) * sizeof(int32_t);
+           (spectrum_.capacity() + ring_.capacity()) * sizeof(int32_t) + pendingAtoms_.capacity() * sizeof(PendingAtom);
 }
 
 } // namespace zarrow

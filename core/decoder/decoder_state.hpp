@@ -112,6 +112,7 @@ private:
     void decodeEnvelopes();
     void reconstructSpectrum();
     void decodeAtoms(int resolution, int outputChannel);
+    void addGroupAtoms(int resolution, int outputChannel, int32_t group, size_t atomCount);
     void synthesizeFrame();
     void advanceRing();
 
@@ -143,6 +144,15 @@ private:
     decoder::EqTable eqTable_{};           // written by updateEqualizer from any thread
 
     // Scratch of one frame
+    // The atoms of one group of an atom list, decoded and waiting to be added to the group's
+    // rows: enough for every position of the widest group.
+    struct PendingAtom {
+        int32_t bin;
+        int32_t gain;
+        int32_t phaseStart; // in 512ths of a turn, before the first row's step
+        int32_t phaseStep;  // per row
+    };
+    std::vector<PendingAtom> pendingAtoms_;
     // Per stream channel, 64 envelope steps of bandCount bytes: 0 silent, else level + 1.
     std::vector<uint8_t> envelopeLevels_;
     decoder::SynthesisPath synthesisPath_ = decoder::fastestSynthesisPath();

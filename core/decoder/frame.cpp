@@ -171,50 +171,71 @@ void DecoderState::reconstructSpectrum()
 // position past the last group ends the list. The bin is the position without its 4-L lowest
 // bits; those set the frequency between bins. An atom is a pair of opposite values at bins
 // h and h+1 under a sine window over 2·2^(4-L) - 1 rows.
+// The atoms of a group are gathered first and then added row by row, so that the rows they
+// share are walked once, while they are in cache, instead of once per atom.
 void DecoderState::decodeAtoms(int resolution, int outputChannel)
 {
     const int32_t positions = 1 << (streamRateShift_ + 10 - resolution);
     const int32_t groups = 1 << (resolution + 3);
+    // The reader and trees in locals, which the atoms written below cannot alias.
+    decoder::BitReader reader = reader_;
+    const decoder::HuffmanTree& gapTree = trees_[kGapTree];
+    const decoder::TreeLookup& gapLookup = lookups_[kGapTree];
+    const decoder::HuffmanTree& levelTree = trees_[kLevelTree];
+    const decoder::TreeLookup& levelLookup = lookups_[kLevelTree];
+    int32_t position = 1;
+    int32_t group = 0;
+    size_t pending = 0;
+    for (;;) {
+        position += decoder::decodeSymbol(reader, gapTree, gapLookup, true);
+        if (position >= positions - 1) {
+            const int32_t wraps = (position - (positions - 1)) / (positions - 2) + 1;
+            position -= wraps * (positions - 2);
+            if (pending != 0)
+                addGroupAtoms(resolution, outputChannel, group, pending);
+            pending = 0;
+            group += wraps;
+        }
+        if (group >= groups)
+            break;
+        const int32_t levelClass = decoder::decodeSymbol(reader, levelTree, levelLookup, false);
+        const int32_t bin = position >> (4 - resolution);
+        const int32_t level = decoder::equalizedLevel(levelClass, bin >> rateShift, outputChannel, eqTable_);
+        const auto phase = static_cast<int32_t>(reader.readBits(3));
+        if (bin != 0 && bin + 1 <= lastBin_) {
+            // Phase of row k in 512ths of a turn: the coded phase, minus the bin's own turn,
+            // advancing by (2·position + 1)·2^(L+3) per row.
+            pendingAtoms_[pending++] = {bin, decoder::levelToGain(level), 64 * phase - 256 * bin - 128,
+                                        (2 * position + 1) << (resolution + 3)};
+        }
+        position += 1;
+    }
+    reader_ = reader;
+}
+
+void DecoderState::addGroupAtoms(int resolution, int outputChannel, int32_t group, size_t atomCount)
+{
     const int step = 1 << (4 - resolution);
     const int span = 2 * step - 1;
     const int32_t* window = decoder::kAtomWindow[resolution].data();
     const auto& sine = decoder::kSineTable;
-    int32_t position = 1;
-    int32_t group = 0;
-    for (;;) {
-        position += symbol(kGapTree, true);
-        if (position >= positions - 1) {
-            const int32_t wraps = (position - (positions - 1)) / (positions - 2) + 1;
-            position -= wraps * (positions - 2);
-            group += wraps;
+    const PendingAtom* atoms = pendingAtoms_.data();
+    for (int k = 0; k < span; ++k) {
+        const int row = group * step + k;
+        int32_t* re = rowOf(Plane::kRe, outputChannel, row);
+        int32_t* im = rowOf(Plane::kIm, outputChannel, row);
+        const int32_t weight = window[k];
+        for (size_t a = 0; a < atomCount; ++a) {
+            const PendingAtom atom = atoms[a]; // a copy: the row writes cannot change it
+            const int32_t angle = (atom.phaseStart + (k + 1) * atom.phaseStep) & 511;
+            const int32_t amplitude = scaled(atom.gain, weight);
+            const int32_t sn = scaled(amplitude, sine[angle]);
+            const int32_t cs = scaled(amplitude, sine[(angle + 128) & 511]);
+            addTo(re[atom.bin], sn);
+            subtractFrom(re[atom.bin + 1], sn);
+            addTo(im[atom.bin], cs);
+            subtractFrom(im[atom.bin + 1], cs);
         }
-        if (group >= groups)
-            return;
-        const int32_t levelClass = symbol(kLevelTree, false);
-        const int32_t bin = position >> (4 - resolution);
-        const int32_t level = decoder::equalizedLevel(levelClass, bin >> rateShift, outputChannel, eqTable_);
-        const auto phase = static_cast<int32_t>(reader_.readBits(3));
-        if (bin != 0 && bin + 1 <= lastBin_) {
-            const int32_t gain = decoder::levelToGain(level);
-            // Phase of row k in 512ths of a turn: the coded phase, minus the bin's own turn,
-            // advancing by (2·position + 1)·2^(L+3) per row.
-            const int32_t phaseStart = 64 * phase - 256 * bin - 128;
-            const int32_t phaseStep = (2 * position + 1) << (resolution + 3);
-            for (int k = 0; k < span; ++k) {
-                const int row = group * step + k;
-                const int32_t angle = (phaseStart + (k + 1) * phaseStep) & 511;
-                const int32_t amplitude = scaled(gain, window[k]);
-                const int32_t sn = scaled(amplitude, sine[angle]);
-                const int32_t cs = scaled(amplitude, sine[(angle + 128) & 511]);
-                int32_t* re = rowOf(Plane::kRe, outputChannel, row);
-                int32_t* im = rowOf(Plane::kIm, outputChannel, row);
-                addTo(re[bin], sn);
-                subtractFrom(re[bin + 1], sn);
-                addTo(im[bin], cs);
-                subtractFrom(im[bin + 1], cs);
-            }
-        }
-        position += 1;
     }
 }
 

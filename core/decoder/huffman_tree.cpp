@@ -51,7 +51,8 @@ void fillLookup(const HuffmanTree& tree, TreeLookup& lookup, int node, int depth
 {
     if (tree[node].value >= 0 || depth == 8) {
         for (int v = path; v < 256; v += 1 << depth)
-            lookup.entries[v] = {static_cast<uint8_t>(node), static_cast<uint8_t>(depth)};
+            lookup.entries[v] = {static_cast<uint8_t>(node), static_cast<uint8_t>(depth), tree[node].extraBits,
+                                 tree[node].value, tree[node].base};
         return;
     }
     fillLookup(tree, lookup, tree[node].child[0], depth + 1, path);

@@ -47,11 +47,15 @@ inline int32_t decodeSymbol(BitReader& reader, const HuffmanTree& tree, bool wit
 
 // The first 8 bits of the walk from the root, looked up at once: for every value of the next 8
 // bits the node they lead to and how many of them the walk takes (fewer where it reaches a
-// leaf, 0 when the root is a leaf).
+// leaf, 0 when the root is a leaf); where that node is a leaf, its symbol and extra-bits range
+// too, so that the walk ends without visiting the tree.
 struct TreeLookup {
     struct Entry {
         uint8_t node = 0;
         uint8_t length = 0;
+        uint8_t extraBits = 0; // of the leaf
+        int32_t value = 0;     // the leaf's symbol, -1 where the node is an inner one
+        int32_t base = 0;      // of the leaf
     };
     std::array<Entry, 256> entries{};
 };
@@ -65,8 +69,13 @@ inline int32_t decodeSymbol(BitReader& reader, const HuffmanTree& tree, const Tr
 {
     const TreeNode* node = &tree[0];
     if (node->value < 0) {
-        const TreeLookup::Entry entry = lookup.entries[reader.peekByte()];
+        const TreeLookup::Entry& entry = lookup.entries[reader.peekByte()];
         reader.consumePeeked(entry.length);
+        if (entry.value >= 0) {
+            if (!withExtraBits)
+                return entry.value;
+            return entry.base + static_cast<int32_t>(reader.readBits(entry.extraBits));
+        }
         node = &tree[entry.node];
         while (node->value < 0)
             node = &tree[node->child[reader.readBits(1)]];

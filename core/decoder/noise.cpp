@@ -27,9 +27,7 @@ inline int32_t phasorProduct(int32_t value, int32_t factor)
 
 // (gain · weight) / 256 for the bins [from, to) of a band, with gain = 256·high + low: exact in
 // 32 bits, where above level 29 the product itself would not fit.
-#if ZR_SYNTHESIS_X86
-__attribute__((target_clones("avx512f", "avx2", "default")))
-#endif
+ZR_VECTOR_CLONES
 void addBand(int32_t* envelope, const int32_t* weights, int from, int to, int32_t high, int32_t low)
 {
     for (int k = from; k < to; ++k)
@@ -38,9 +36,7 @@ void addBand(int32_t* envelope, const int32_t* weights, int from, int to, int32_
 
 // The phasor products of bins [from, to) with table entries first, first + 1, ...: stored, or
 // added (wrapping at 32 bits).
-#if ZR_SYNTHESIS_X86
-__attribute__((target_clones("avx512f", "avx2", "default")))
-#endif
+ZR_VECTOR_CLONES
 void putProducts(bool addMode, const int32_t* envelope, const int32_t* cosines, const int32_t* sines, int from, int to,
                  int32_t* reRow, int32_t* imRow)
 {

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
+#include "core/decoder/synthesis_paths.hpp"
 #include "core/unpack/output_format.hpp"
 
 namespace zarrow {
@@ -89,6 +92,21 @@ void convertEach(const int32_t* samples, int64_t n, Store store)
         store(i, roundToPcm16(samples[i]));
 }
 
+// 16-bit values plus offset (0 signed, 32768 unsigned), little-endian: on a little-endian
+// processor as whole 16-bit stores, which the compiler turns into vector code.
+ZR_VECTOR_CLONES
+void convertPcm16(const int32_t* __restrict samples, int64_t n, int32_t offset, uint8_t* __restrict out)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        for (int64_t i = 0; i < n; ++i) {
+            const auto value = static_cast<uint16_t>(roundToPcm16(samples[i]) + offset);
+            std::memcpy(out + 2 * i, &value, 2);
+        }
+    } else {
+        convertEach(samples, n, [&](int64_t i, int32_t v) { storeLe16(out + 2 * i, v + offset); });
+    }
+}
+
 } // namespace
 
 int64_t convertSamples(const int32_t* samples, int64_t n, int32_t bytesPerSample, int32_t encoding,
@@ -111,12 +129,8 @@ int64_t convertSamples(const int32_t* samples, int64_t n, int32_t bytesPerSample
         }
     } else {
         switch (encoding) {
-        case kEncodingUnsigned:
-            convertEach(samples, n, [&](int64_t i, int32_t v) { storeLe16(out + 2 * i, v + 32768); });
-            break;
-        case kEncodingSigned:
-            convertEach(samples, n, [&](int64_t i, int32_t v) { storeLe16(out + 2 * i, v); });
-            break;
+        case kEncodingUnsigned: convertPcm16(samples, n, 32768, out); break;
+        case kEncodingSigned: convertPcm16(samples, n, 0, out); break;
         default:
             // The step wraps to 16 bits, as the reader adds it back with 16-bit wrap.
             convertEach(samples, n, [&](int64_t i, int32_t v) {

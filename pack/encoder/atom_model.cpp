@@ -45,12 +45,6 @@ AtomModel::AtomModel(int streamRateShift) : p_(streamRateShift), w_(64 << stream
     }
 }
 
-int AtomModel::rowPhase(int resolution, int position, int k)
-{
-    const int h = position >> (4 - resolution);
-    return (-256 * h - 128 + (k + 1) * (2 * position + 1) * (1 << (resolution + 3))) & 511;
-}
-
 std::complex<double> AtomModel::turn512(int phase512)
 {
     const double angle = 2 * std::numbers::pi * (phase512 & 511) / 512.0;
@@ -83,12 +77,17 @@ void AtomModel::addRows(double* u, double* v, int resolution, int position) cons
     }
 }
 
-double AtomModel::energy(int resolution, int position, int phaseCode) const
+const std::array<PhaseTurn, kPhaseCodes>& phaseTurns()
 {
-    const Gram& g = gram_[static_cast<size_t>(resolution)][static_cast<size_t>(position)];
-    const double angle = std::numbers::pi / 4 * phaseCode;
-    const double c = std::cos(angle), s = std::sin(angle);
-    return c * c * g.uu + s * s * g.vv + 2 * c * s * g.uv;
+    static const std::array<PhaseTurn, kPhaseCodes> turns = [] {
+        std::array<PhaseTurn, kPhaseCodes> t;
+        for (int c = 0; c < kPhaseCodes; ++c) {
+            const double angle = std::numbers::pi / 4 * c;
+            t[static_cast<size_t>(c)] = {std::cos(angle), std::sin(angle)};
+        }
+        return t;
+    }();
+    return turns;
 }
 
 void AtomModel::addAtom(float* out, int resolution, int position, int phaseCode, double gain) const

@@ -22,6 +22,12 @@ namespace zarrow::pack {
 inline constexpr int kPhaseCodes = 8;
 inline constexpr int kLevelCount = 40;
 
+// cos and sin of a phase code's angle, π/4 · c, worked out once.
+struct PhaseTurn {
+    double cos = 0, sin = 0;
+};
+const std::array<PhaseTurn, kPhaseCodes>& phaseTurns();
+
 class AtomModel {
 public:
     // streamRateShift p: W = 64 << p bins per row.
@@ -38,11 +44,21 @@ public:
     // The window weight of row k, as the decoder's table holds it (4096 = 1.0), over 4096.
     double window(int resolution, int k) const { return window_[resolution][k]; }
     // ψ_k in 512ths of a turn, 0..511.
-    static int rowPhase(int resolution, int position, int k);
+    static int rowPhase(int resolution, int position, int k)
+    {
+        const int h = position >> (4 - resolution);
+        return (-256 * h - 128 + (k + 1) * (2 * position + 1) * (1 << (resolution + 3))) & 511;
+    }
     static std::complex<double> turn512(int phase512);
 
     // |atom|² for gain 1 and phase code c.
-    double energy(int resolution, int position, int phaseCode) const;
+    double energy(int resolution, int position, int phaseCode) const
+    {
+        const Gram& g = gram_[static_cast<size_t>(resolution)][static_cast<size_t>(position)];
+        const double c = turns_[static_cast<size_t>(phaseCode)].cos;
+        const double s = turns_[static_cast<size_t>(phaseCode)].sin;
+        return c * c * g.uu + s * s * g.vv + 2 * c * s * g.uv;
+    }
 
     // Adds gain × the atom (phase code c) into out, which starts at the atom's first row.
     void addAtom(float* out, int resolution, int position, int phaseCode, double gain) const;
@@ -56,6 +72,7 @@ private:
     };
     void addRows(double* u, double* v, int resolution, int position) const;
 
+    const std::array<PhaseTurn, kPhaseCodes>& turns_ = phaseTurns();
     int p_;
     int w_;
     std::array<std::vector<double>, 5> window_;

@@ -28,6 +28,7 @@ AtomSearch::AtomSearch(const AtomModel& model, const AtomSearchTuning& tuning)
             group.group = g;
             group.energy.assign(static_cast<size_t>(model.positions(l)), 0.0f);
             group.used.assign(static_cast<size_t>(model.positions(l)), 0);
+            group.binEnergy.assign(static_cast<size_t>(model.binCount()), 0.0f);
             groups_.push_back(std::move(group));
         }
     }
@@ -51,8 +52,8 @@ double AtomSearch::bestContinuous(int resolution, int position, std::complex<dou
 {
     double best = 0;
     for (int c = 0; c < kPhaseCodes; ++c) {
-        const double angle = std::numbers::pi / 4 * c;
-        const double corr = std::cos(angle) * s.imag() + std::sin(angle) * s.real();
+        const PhaseTurn turn = turns_[static_cast<size_t>(c)];
+        const double corr = turn.cos * s.imag() + turn.sin * s.real();
         if (corr > 0)
             best = std::max(best, corr * corr / model_.energy(resolution, position, c));
     }
@@ -63,8 +64,8 @@ AtomSearch::Choice AtomSearch::quantize(int resolution, int position, std::compl
 {
     Choice best;
     for (int c = 0; c < kPhaseCodes; ++c) {
-        const double angle = std::numbers::pi / 4 * c;
-        const double corr = std::cos(angle) * s.imag() + std::sin(angle) * s.real();
+        const PhaseTurn turn = turns_[static_cast<size_t>(c)];
+        const double corr = turn.cos * s.imag() + turn.sin * s.real();
         if (corr <= 0)
             continue;
         const double e = model_.energy(resolution, position, c);
@@ -102,7 +103,15 @@ void AtomSearch::evaluateBins(Group& g, int fromBin, int toBin)
                 s += turn_[static_cast<size_t>(AtomModel::rowPhase(l, position, k))] * d[static_cast<size_t>(k)];
             g.energy[static_cast<size_t>(position)] = static_cast<float>(bestContinuous(l, position, s));
         }
+        refreshBin(g, h);
     }
+}
+
+void AtomSearch::refreshBin(Group& g, int bin)
+{
+    const int step = AtomModel::step(g.resolution);
+    const float* energy = &g.energy[static_cast<size_t>(bin * step)];
+    g.binEnergy[static_cast<size_t>(bin)] = std::max(0.0f, *std::max_element(energy, energy + step));
 }
 
 // The best position whose energy stands above the median of the bins around it.
@@ -111,24 +120,25 @@ void AtomSearch::chooseBest(Group& g)
     const int l = g.resolution;
     const int step = AtomModel::step(l);
     const int bins = model_.binCount();
-    std::vector<float> binEnergy(static_cast<size_t>(bins), 0.0f);
-    for (int pos = step; pos < (bins - 1) * step; ++pos)
-        binEnergy[static_cast<size_t>(pos / step)] =
-            std::max(binEnergy[static_cast<size_t>(pos / step)], g.energy[static_cast<size_t>(pos)]);
+    const std::vector<float>& binEnergy = g.binEnergy;
     const double minEnergy = tuning_.minEnergyPerSample * model_.length(l);
     g.bestPosition = -1;
     g.bestEnergy = 0;
-    std::array<float, 64> around;
     for (int h = 1; h <= bins - 2; ++h) {
         const float peak = binEnergy[static_cast<size_t>(h)];
         if (peak < minEnergy || peak <= g.bestEnergy)
             continue;
+        // The peak stands out unless peak < peakOverFloor · median of the bins around it. The
+        // test only grows truer with the value tested, so it holds for the median (the element
+        // of rank count / 2) exactly when at most count / 2 of the bins fail it: counted
+        // instead of sorted.
         const int from = std::max(1, h - tuning_.floorHalfWidth);
         const int to = std::min(bins - 2, h + tuning_.floorHalfWidth);
-        const auto count = static_cast<size_t>(to - from + 1);
-        std::copy(&binEnergy[static_cast<size_t>(from)], &binEnergy[static_cast<size_t>(from)] + count, around.begin());
-        std::nth_element(around.begin(), around.begin() + static_cast<ptrdiff_t>(count / 2), around.begin() + static_cast<ptrdiff_t>(count));
-        if (peak < tuning_.peakOverFloor * around[count / 2])
+        const int count = to - from + 1;
+        int below = 0;
+        for (int b = from; b <= to; ++b)
+            below += peak < tuning_.peakOverFloor * binEnergy[static_cast<size_t>(b)] ? 0 : 1;
+        if (below <= count / 2)
             continue;
         for (int f = 0; f < step; ++f) {
             const int pos = h * step + f;
@@ -175,6 +185,7 @@ std::array<std::vector<Atom>, kResolutionCount> AtomSearch::run(std::vector<floa
         const bool tooSmall = perSample < tuning_.minEnergyPerSample;
         if (tooSmall || fresh < 0.5 * best->bestEnergy) {
             best->energy[static_cast<size_t>(pos)] = tooSmall ? 0.0f : static_cast<float>(fresh);
+            refreshBin(*best, pos / AtomModel::step(l));
             chooseBest(*best);
             continue;
         }
@@ -185,6 +196,7 @@ std::array<std::vector<Atom>, kResolutionCount> AtomSearch::run(std::vector<floa
         ++count;
         best->used[static_cast<size_t>(pos)] = 1;
         best->energy[static_cast<size_t>(pos)] = 0;
+        refreshBin(*best, bin);
         const int64_t first = firstRow(*best);
         const int64_t last = first + AtomModel::span(l) - 1;
         model_.addAtom(&residual[static_cast<size_t>(first * w)], l, pos, choice.phaseCode, -choice.gain);

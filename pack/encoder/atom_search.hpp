@@ -53,6 +53,7 @@ private:
         int group = 0;
         std::vector<float> energy; // per position: what the best phase and gain would take out
         std::vector<uint8_t> used;
+        std::vector<float> binEnergy; // per bin: the most of its positions' energies (at least 0)
         int bestPosition = -1;
         double bestEnergy = 0;
     };
@@ -68,12 +69,14 @@ private:
     Choice quantize(int resolution, int position, std::complex<double> s) const;
     void evaluateBins(Group& g, int fromBin, int toBin);
     void chooseBest(Group& g);
+    void refreshBin(Group& g, int bin);
     int64_t firstRow(const Group& g) const { return frameRow_ + int64_t{g.group} * AtomModel::step(g.resolution); }
 
     const AtomModel& model_;
     AtomSearchTuning tuning_;
     RowSpectra spectra_;
     std::array<std::complex<double>, 512> turn_{};
+    const std::array<PhaseTurn, kPhaseCodes>& turns_ = phaseTurns();
     std::vector<Group> groups_;
     int64_t frameRow_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <memory>
 #include <random>
@@ -132,9 +133,11 @@ TEST(Synthesis, EveryPathGivesTheRowByRowSamples)
 {
     std::mt19937 random(11);
     const int32_t scales[] = {1 << 8, 1 << 20, INT32_MAX};
+    int pathsCompared = 0;
     for (SynthesisPath path : {SynthesisPath::kScalar, SynthesisPath::kAvx2, SynthesisPath::kAvx512}) {
         if (!synthesisPathAvailable(path))
             continue;
+        ++pathsCompared;
         for (int bins : {64, 128, 256})
             for (int channels : {1, 2})
                 for (int32_t scale : scales) {
@@ -162,7 +165,25 @@ TEST(Synthesis, EveryPathGivesTheRowByRowSamples)
                     ASSERT_EQ(got, expected);
                 }
     }
+    EXPECT_EQ(pathsCompared, 1 + int(synthesisPathAvailable(SynthesisPath::kAvx2)) +
+                                 int(synthesisPathAvailable(SynthesisPath::kAvx512)));
 }
+
+#if (defined(__x86_64__) || defined(_M_X64)) && defined(__GNUC__)
+// On x86-64, Windows builds included, the vector paths are built and taken wherever the processor
+// has their instructions.
+TEST(Synthesis, VectorPathsAreTakenWhereTheProcessorHasThem)
+{
+    const bool avx2 = __builtin_cpu_supports("avx2");
+    const bool avx512 = __builtin_cpu_supports("avx512f");
+    EXPECT_EQ(synthesisPathAvailable(SynthesisPath::kAvx2), avx2);
+    EXPECT_EQ(synthesisPathAvailable(SynthesisPath::kAvx512), avx512);
+    const SynthesisPath fastest = avx512 ? SynthesisPath::kAvx512 : avx2 ? SynthesisPath::kAvx2 : SynthesisPath::kScalar;
+    EXPECT_EQ(fastestSynthesisPath(), fastest);
+    std::printf("synthesis paths compared with the one-row arithmetic: scalar%s%s\n", avx2 ? ", AVX2" : "",
+                avx512 ? ", AVX-512" : "");
+}
+#endif
 
 // Samples wrap at 32 bits instead of overflowing.
 TEST(Synthesis, SamplesWrapAt32Bits)
