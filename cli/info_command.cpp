@@ -69,9 +69,10 @@ Report reportOf(const zarrow::StreamInfo& info)
     if (report.timing) {
         const auto [count, length] = *report.timing;
         report.duration = zarrow::formatDuration(count, length, info.sampleRate);
-        report.bitRate = zarrow::formatBitRate(info.streamBytes, info.sampleRate, count, length);
+        // A stream cut short has the bit rate of the whole one it was cut from.
+        report.bitRate = zarrow::formatBitRate(info.statedStreamBytes, info.sampleRate, count, length);
         report.seconds = zarrow::playingSeconds(count, length, info.sampleRate);
-        report.kbps = zarrow::bitRateKbps(info.streamBytes, info.sampleRate, count, length);
+        report.kbps = zarrow::bitRateKbps(info.statedStreamBytes, info.sampleRate, count, length);
     }
     return report;
 }
@@ -96,7 +97,11 @@ void printText(const std::string& path, const zarrow::StreamInfo& info)
         std::printf("  frames         --\n");
     std::printf("  duration       %s\n", report.duration.c_str());
     std::printf("  bit rate       %s kbit/sec\n", report.bitRate.c_str());
-    std::printf("  stream         %d bytes\n", info.streamBytes);
+    if (info.streamBytes < info.statedStreamBytes)
+        std::printf("  stream         %d bytes, cut short: %d present, the rest plays as silence\n",
+                    info.statedStreamBytes, info.streamBytes);
+    else
+        std::printf("  stream         %d bytes\n", info.streamBytes);
     std::printf("  source name    %s\n", printable(info.sourceName).c_str());
     std::printf("  output name    %s\n", outputName ? printable(*outputName).c_str() : "(none: use -o)");
     std::printf("  raw bytes      %d\n", info.rawLength);
@@ -132,7 +137,8 @@ std::string jsonReport(const std::string& path, const zarrow::StreamInfo& info)
     out += ", \"durationSeconds\": " + jsonNumber(report.seconds);
     out += ", \"duration\": " + jsonString(report.duration);
     out += ", \"bitRateKbps\": " + jsonNumber(report.kbps);
-    out += ", \"streamBytes\": " + std::to_string(info.streamBytes);
+    out += ", \"streamBytes\": " + std::to_string(info.statedStreamBytes);
+    out += ", \"streamBytesPresent\": " + std::to_string(info.streamBytes);
     out += ", \"sourceName\": " + jsonString(info.sourceName);
     out += ", \"outputName\": " + (outputName ? jsonString(*outputName) : std::string("null"));
     out += ", \"rawLength\": " + std::to_string(info.rawLength);
