@@ -93,6 +93,32 @@ bool streamHoldsSamples(const StreamInfo& info)
     return frames <= maxFrames(static_cast<size_t>(info.streamBytes));
 }
 
+// Bytes of a rebuilt source file that nothing in the file stands for: the rebuild fills raw
+// bytes the "raw " chunk does not hold, and samples the stream does not have, so that a file
+// whose parts disagree a little still comes out with every byte at its place. More than this
+// and the segment table is not a damaged one but a bomb.
+constexpr int64_t kMadeUpBytes = int64_t{1} << 20;
+
+// Whether the segments ask for at most kMadeUpBytes beyond what the file holds. The rebuild
+// writes forwards, a segment that reaches back starting where the output stands: the bytes
+// before each segment are raw bytes, and the segments take decoded samples, at most two bytes
+// each, of which the stream has channels x sampleFrames.
+bool segmentsFit(const StreamInfo& info)
+{
+    int64_t position = 0, rawNeeded = 0, audioBytes = 0;
+    for (int32_t i = 0; i < info.segmentCount; ++i) {
+        const SegmentEntry& s = info.segments[static_cast<size_t>(i)];
+        const int64_t start = std::max<int64_t>(s.offset, position);
+        const int64_t end = std::max<int64_t>(int64_t{s.offset} + s.length, start);
+        rawNeeded += start - position;
+        audioBytes += end - start;
+        position = end;
+    }
+    const int64_t decodedBytes = 2 * int64_t{info.channels} * std::max(0, info.sampleFrames);
+    return std::max<int64_t>(0, rawNeeded - info.rawLength) + std::max<int64_t>(0, audioBytes - decodedBytes) <=
+           kMadeUpBytes;
+}
+
 HeaderResult parseFmt(std::span<const uint8_t> file, ChunkBody body, StreamInfo& info)
 {
     if (body.size < 12)
@@ -186,14 +212,15 @@ HeaderResult parseContainerHeader(std::span<const uint8_t> file, StreamInfo& inf
         return HeaderResult::BadFormat;
 
     // A stream cut short is played as far as it goes; the sample count must still fit into
-    // the bytes that are there, so that a few bytes never stand for hours of output.
+    // the bytes that are there, and the segments into the raw bytes and the samples, so that a
+    // few bytes never stand for hours of output or gigabytes of rebuilt file.
     const auto stream = cursor.findChunk("zrst", true);
     if (!stream)
         return HeaderResult::BadFormat;
     parsed.streamBytes = static_cast<int32_t>(stream->size);
     parsed.statedStreamBytes = readLe32(file.data() + stream->offset - 4);
     parsed.streamData = file.data() + stream->offset;
-    if (!streamHoldsSamples(parsed))
+    if (!streamHoldsSamples(parsed) || !segmentsFit(parsed))
         return HeaderResult::BadFormat;
 
     info = parsed;

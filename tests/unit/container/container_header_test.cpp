@@ -366,6 +366,37 @@ TEST(ContainerHeader, DensestStreamSitsAtTheBound)
     EXPECT_FALSE(decoder.lastFrameRead());
 }
 
+// A rebuild may make up to 1 MiB that the file does not hold (raw bytes the "raw " chunk lacks,
+// samples the stream lacks), so that a file whose parts disagree a little still unpacks; a
+// segment table asking for more is refused.
+TEST(ContainerHeader, SegmentsMayAskForLittleMoreThanTheFileHolds)
+{
+    constexpr int32_t kMiB = 1 << 20;
+    const int32_t raw = static_cast<int32_t>(test::sampleRawBytes().size());
+    const int32_t samples = 132300; // stereo: 529200 bytes of 16-bit samples
+    struct Case {
+        const char* name;
+        std::vector<SegmentEntry> segments;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"raw gap of all the raw bytes and 1 MiB", {{2, 1, raw + kMiB, 8}}, true},
+        {"raw gap one byte longer", {{2, 1, raw + kMiB + 1, 8}}, false},
+        {"a segment of every sample and 1 MiB", {{2, 1, 0, 4 * samples + kMiB}}, true},
+        {"a segment one byte longer", {{2, 1, 0, 4 * samples + kMiB + 1}}, false},
+        {"256 segments of 2 GB", std::vector<SegmentEntry>(256, SegmentEntry{2, 1, 0, 0x7fffffff}), false},
+        {"a segment at 2^31 - 1", {{1, 0, 0x7fffffff, 1}}, false},
+        {"segments reaching back are counted once", {{2, 1, 0, 4 * samples}, {2, 1, 0, 4 * samples}}, true},
+        {"negative offsets and lengths", {{1, 0, -5, -7}, {1, 0, -0x7fffffff, 100}}, true},
+    };
+    std::vector<Chunk> chunks = test::sampleChunks();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chunks[1] = pack::fileChunk(c.segments, "S.WAV");
+        EXPECT_EQ(parse(pack::writeContainer(chunks)), c.accepted ? HeaderResult::Ok : HeaderResult::BadFormat);
+    }
+}
+
 TEST(ContainerHeader, RejectedVersionKeepsTheLastChannelsAndRate)
 {
     StreamInfo info;
