@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <new>
 #include <optional>
 #include <string_view>
 
@@ -153,15 +152,10 @@ std::string jsonReport(const std::string& path, const zarrow::StreamInfo& info)
     return out + "]}";
 }
 
-// Reads the file and parses its header into info; the line to report when that fails.
+// Maps the file and parses its header into info; the line to report when that fails.
 std::string readHeader(const std::string& path, zarrow::StreamInfo& info)
 {
-    std::optional<std::vector<uint8_t>> bytes;
-    try {
-        bytes = readWholeFile(path);
-    } catch (const std::bad_alloc&) {
-        return path + ": " + std::string(kNoMemory);
-    }
+    const auto bytes = MappedFile::open(path);
     if (!bytes)
         return cantOpenFile(path);
     if (const zarrow::HeaderResult result = zarrow::parseContainerHeader(*bytes, info); result != zarrow::HeaderResult::Ok)

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +35,38 @@ std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path)
     }
     ::close(fd);
     return result;
+}
+
+std::optional<MappedFile> MappedFile::open(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<MappedFile> result;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        const auto size = static_cast<size_t>(info.st_size);
+        if (size == 0) {
+            result.emplace(MappedFile(nullptr, 0)); // nothing to map: an empty file
+        } else if (void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0); data != MAP_FAILED) {
+            ::madvise(data, size, MADV_SEQUENTIAL); // the stream is read front to back
+            result.emplace(MappedFile(static_cast<const uint8_t*>(data), size));
+        }
+    }
+    ::close(fd); // the mapping stays
+    return result;
+}
+
+MappedFile::MappedFile(MappedFile&& other) noexcept : data_(other.data_), size_(other.size_)
+{
+    other.data_ = nullptr;
+    other.size_ = 0;
+}
+
+MappedFile::~MappedFile()
+{
+    if (data_ != nullptr)
+        ::munmap(const_cast<uint8_t*>(data_), size_);
 }
 
 } // namespace zr

@@ -49,7 +49,7 @@ std::string failureOf(const UnpackPlan& plan, const zarrow::UnpackResult& result
 UnpackPlan planUnpack(const std::string& input, const Destination& destination, const zarrow::PlayerSettings& settings)
 {
     UnpackPlan plan{input, {}, 0, {}};
-    const auto bytes = readWholeFile(input);
+    const auto bytes = MappedFile::open(input);
     if (!bytes) {
         plan.failure = printable(cantOpenFile(input));
         return plan;
@@ -80,7 +80,7 @@ std::string runUnpackJob(const UnpackPlan& plan, const JobSettings& job, std::at
                          const std::atomic<bool>& stop)
 {
     const std::string prefix = printable(plan.input) + ": ";
-    const auto bytes = readWholeFile(plan.input);
+    const auto bytes = MappedFile::open(plan.input);
     if (!bytes)
         return printable(cantOpenFile(plan.input));
     zarrow::StreamInfo info;
