@@ -114,12 +114,22 @@ void containerAndUnpackSeeds(const std::vector<ZarrowSeed>& seeds, const Bytes& 
                                             {{1, 0, 10, 400}, {1, 1, 420, 300}, {1, 2, 730, 200}, {2, 1, 940, 800}, {2, 7, 1750, 600}},
                                             test::distinctRawBytes(10 + 10 + 10 + 10 + 10 + 33))});
 
+    // Bombs the header must refuse: a sample count the stream cannot hold, a segment 2 GB past
+    // the raw bytes, segments far longer than the stream's samples.
+    Bytes countBomb = seeds[0].file;
+    for (int b = 0; b < 4; ++b)
+        countBomb[20 + size_t(b)] = b == 3 ? 0x7f : 0xff;
+    files.push_back({"bomb_samples", countBomb});
+    files.push_back({"bomb_raw_gap", container(8192, 0, 1, 0, seeds[0].stream, {{1, 0, 0x7fff0000, 100}}, test::distinctRawBytes(9))});
+    files.push_back({"bomb_segments", container(8192, 0, 1, 0, seeds[0].stream,
+                                                std::vector<SegmentEntry>(256, SegmentEntry{2, 1, 0, 0x7fffffff}), {})});
+
     for (const auto& [name, file] : files)
         write("fuzz_container_header", name, Bytes{0} + file);
     // Every output type, rate and Mono over the files, with the default equalizer or a shaped one.
     int i = 0;
     for (const auto& [name, file] : files) {
-        const uint8_t type = uint8_t(i % 4), speed = uint8_t((i / 4) % 3), mono = uint8_t((i / 2) % 2);
+        const uint8_t type = name.starts_with("bomb") ? 0 : uint8_t(i % 4), speed = uint8_t((i / 4) % 3), mono = uint8_t((i / 2) % 2);
         Bytes control{uint8_t(type | speed << 3 | mono << 5)};
         for (int b = 0; b < 11; ++b)
             control.push_back(uint8_t(i % 3 == 0 ? 26 : (b * 7 + i) % 53));
