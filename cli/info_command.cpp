@@ -158,7 +158,10 @@ std::string readHeader(const std::string& path, zarrow::StreamInfo& info)
     const auto bytes = MappedFile::open(path);
     if (!bytes)
         return cantOpenFile(path);
-    if (const zarrow::HeaderResult result = zarrow::parseContainerHeader(*bytes, info); result != zarrow::HeaderResult::Ok)
+    const zarrow::HeaderResult result = zarrow::parseContainerHeader(*bytes, info);
+    if (bytes->changed())
+        return path + ": " + std::string(kFileChanged);
+    if (result != zarrow::HeaderResult::Ok)
         return path + ": " + headerFailure(result);
     info.streamData = nullptr; // the bytes go with this function; the report needs only sizes
     return {};

@@ -12,7 +12,9 @@ namespace zarrow {
 namespace {
 
 // The decoder's blocks; a frame missing from the data (a stream cut short) is written as
-// silence rather than as the noise the last frame read left behind.
+// silence rather than as the noise the last frame read left behind. The run never seeks, so
+// once a frame is missing every later one is too: those are not decoded at all, and the time
+// a run takes past the end of its data is only that of writing the silence.
 class DecoderBlocks final : public BlockSource {
 public:
     explicit DecoderBlocks(DecoderState& decoder)
@@ -21,13 +23,17 @@ public:
     }
     const int32_t* nextBlock() override
     {
+        if (pastData_)
+            return silence_.data();
         const int32_t* block = decoder_.decodeFrame();
-        return block && !decoder_.lastFrameRead() ? silence_.data() : block;
+        pastData_ = block && !decoder_.lastFrameRead();
+        return pastData_ ? silence_.data() : block;
     }
 
 private:
     DecoderState& decoder_;
     std::vector<int32_t> silence_;
+    bool pastData_ = false;
 };
 
 } // namespace
