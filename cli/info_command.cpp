@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <new>
 #include <optional>
 #include <string_view>
 
@@ -69,9 +68,10 @@ Report reportOf(const zarrow::StreamInfo& info)
     if (report.timing) {
         const auto [count, length] = *report.timing;
         report.duration = zarrow::formatDuration(count, length, info.sampleRate);
-        report.bitRate = zarrow::formatBitRate(info.streamBytes, info.sampleRate, count, length);
+        // A stream cut short has the bit rate of the whole one it was cut from.
+        report.bitRate = zarrow::formatBitRate(info.statedStreamBytes, info.sampleRate, count, length);
         report.seconds = zarrow::playingSeconds(count, length, info.sampleRate);
-        report.kbps = zarrow::bitRateKbps(info.streamBytes, info.sampleRate, count, length);
+        report.kbps = zarrow::bitRateKbps(info.statedStreamBytes, info.sampleRate, count, length);
     }
     return report;
 }
@@ -96,7 +96,11 @@ void printText(const std::string& path, const zarrow::StreamInfo& info)
         std::printf("  frames         --\n");
     std::printf("  duration       %s\n", report.duration.c_str());
     std::printf("  bit rate       %s kbit/sec\n", report.bitRate.c_str());
-    std::printf("  stream         %d bytes\n", info.streamBytes);
+    if (info.streamBytes < info.statedStreamBytes)
+        std::printf("  stream         %d bytes, cut short: %d present, the rest plays as silence\n",
+                    info.statedStreamBytes, info.streamBytes);
+    else
+        std::printf("  stream         %d bytes\n", info.streamBytes);
     std::printf("  source name    %s\n", printable(info.sourceName).c_str());
     std::printf("  output name    %s\n", outputName ? printable(*outputName).c_str() : "(none: use -o)");
     std::printf("  raw bytes      %d\n", info.rawLength);
@@ -132,7 +136,8 @@ std::string jsonReport(const std::string& path, const zarrow::StreamInfo& info)
     out += ", \"durationSeconds\": " + jsonNumber(report.seconds);
     out += ", \"duration\": " + jsonString(report.duration);
     out += ", \"bitRateKbps\": " + jsonNumber(report.kbps);
-    out += ", \"streamBytes\": " + std::to_string(info.streamBytes);
+    out += ", \"streamBytes\": " + std::to_string(info.statedStreamBytes);
+    out += ", \"streamBytesPresent\": " + std::to_string(info.streamBytes);
     out += ", \"sourceName\": " + jsonString(info.sourceName);
     out += ", \"outputName\": " + (outputName ? jsonString(*outputName) : std::string("null"));
     out += ", \"rawLength\": " + std::to_string(info.rawLength);
@@ -147,18 +152,16 @@ std::string jsonReport(const std::string& path, const zarrow::StreamInfo& info)
     return out + "]}";
 }
 
-// Reads the file and parses its header into info; the line to report when that fails.
+// Maps the file and parses its header into info; the line to report when that fails.
 std::string readHeader(const std::string& path, zarrow::StreamInfo& info)
 {
-    std::optional<std::vector<uint8_t>> bytes;
-    try {
-        bytes = readWholeFile(path);
-    } catch (const std::bad_alloc&) {
-        return path + ": " + std::string(kNoMemory);
-    }
+    const auto bytes = MappedFile::open(path);
     if (!bytes)
         return cantOpenFile(path);
-    if (const zarrow::HeaderResult result = zarrow::parseContainerHeader(*bytes, info); result != zarrow::HeaderResult::Ok)
+    const zarrow::HeaderResult result = zarrow::parseContainerHeader(*bytes, info);
+    if (bytes->changed())
+        return path + ": " + std::string(kFileChanged);
+    if (result != zarrow::HeaderResult::Ok)
         return path + ": " + headerFailure(result);
     info.streamData = nullptr; // the bytes go with this function; the report needs only sizes
     return {};

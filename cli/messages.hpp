@@ -10,6 +10,8 @@ namespace zr {
 
 inline constexpr std::string_view kCantCreateFile = "Can't create file";
 inline constexpr std::string_view kNoMemory = "Sorry, not enough memory to play";
+// Another program cut the file short while zr was reading it.
+inline constexpr std::string_view kFileChanged = "The file changed while it was read";
 
 // "Can't open file <path>, check the name and path".
 std::string cantOpenFile(std::string_view path);

@@ -49,14 +49,19 @@ std::string failureOf(const UnpackPlan& plan, const zarrow::UnpackResult& result
 UnpackPlan planUnpack(const std::string& input, const Destination& destination, const zarrow::PlayerSettings& settings)
 {
     UnpackPlan plan{input, {}, 0, {}};
-    const auto bytes = readWholeFile(input);
+    const auto bytes = MappedFile::open(input);
     if (!bytes) {
         plan.failure = printable(cantOpenFile(input));
         return plan;
     }
     zarrow::StreamInfo info;
-    if (const zarrow::HeaderResult result = zarrow::parseContainerHeader(*bytes, info); result != zarrow::HeaderResult::Ok) {
-        plan.failure = printable(input) + ": " + headerFailure(result);
+    const zarrow::HeaderResult header = zarrow::parseContainerHeader(*bytes, info);
+    if (bytes->changed()) {
+        plan.failure = printable(input) + ": " + std::string(kFileChanged);
+        return plan;
+    }
+    if (header != zarrow::HeaderResult::Ok) {
+        plan.failure = printable(input) + ": " + headerFailure(header);
         return plan;
     }
     const zarrow::OutputFormat format = zarrow::deriveOutputFormat(info, settings, true);
@@ -80,12 +85,15 @@ std::string runUnpackJob(const UnpackPlan& plan, const JobSettings& job, std::at
                          const std::atomic<bool>& stop)
 {
     const std::string prefix = printable(plan.input) + ": ";
-    const auto bytes = readWholeFile(plan.input);
+    const auto bytes = MappedFile::open(plan.input);
     if (!bytes)
         return printable(cantOpenFile(plan.input));
     zarrow::StreamInfo info;
-    if (const zarrow::HeaderResult result = zarrow::parseContainerHeader(*bytes, info); result != zarrow::HeaderResult::Ok)
-        return prefix + headerFailure(result);
+    const zarrow::HeaderResult header = zarrow::parseContainerHeader(*bytes, info);
+    if (bytes->changed())
+        return prefix + std::string(kFileChanged);
+    if (header != zarrow::HeaderResult::Ok)
+        return prefix + headerFailure(header);
 
     const zarrow::OutputFormat format = zarrow::deriveOutputFormat(info, job.settings, true);
     zarrow::DecoderState decoder;
@@ -125,6 +133,8 @@ std::string runUnpackJob(const UnpackPlan& plan, const JobSettings& job, std::at
     // failure in the exit status.
     const bool flushed = !standardOutput || standardOutput->flush();
 
+    if (bytes->changed())
+        return prefix + std::string(kFileChanged); // what was read after the cut was zeros
     if (std::string failure = failureOf(plan, result, sink.error()); !failure.empty())
         return failure; // the temporary file goes with `file`
     if (!flushed)

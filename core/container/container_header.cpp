@@ -40,16 +40,20 @@ struct ChunkCursor {
 
     // The body of the next chunk with this identifier, or nothing when the search runs off
     // the end of the file or meets a chunk whose size is negative or reaches past the end.
-    std::optional<ChunkBody> findChunk(const char (&id)[5])
+    // With cutShort, the sought chunk itself may reach past the end, as the last chunk of an
+    // interrupted download does: its body is then the bytes present.
+    std::optional<ChunkBody> findChunk(const char (&id)[5], bool cutShort = false)
     {
         while (file.size() - position >= 8) {
             const uint8_t* header = file.data() + position;
             const int32_t size = readLe32(header + 4);
-            if (size < 0 || static_cast<size_t>(size) > file.size() - position - 8)
+            const size_t present = file.size() - position - 8;
+            const bool sought = std::memcmp(header, id, 4) == 0;
+            if (size < 0 || (static_cast<size_t>(size) > present && !(sought && cutShort)))
                 return std::nullopt;
-            const ChunkBody body{position + 8, static_cast<size_t>(size)};
+            const ChunkBody body{position + 8, std::min(static_cast<size_t>(size), present)};
             position = body.offset + body.size;
-            if (std::memcmp(header, id, 4) == 0)
+            if (sought)
                 return body;
         }
         return std::nullopt;
@@ -63,6 +67,56 @@ int64_t maxRawLength(size_t packedBytes)
 {
     const int64_t bits = static_cast<int64_t>(packedBytes) * 8;
     return (bits + 16) / 17 * 64;
+}
+
+// The fewest bits a frame can take: its 32-bit sync and four 4-bit "keep the last tree"
+// descriptions. Trees of single leaves then read nothing for the envelopes, and a gap symbol
+// beyond the extra-bits range ends every atom list without reading. The last frame needs only
+// its sync: reads past the end repeat the last word.
+constexpr int64_t kSyncBits = 32;
+constexpr int64_t kLeastFrameBits = kSyncBits + 4 * 4;
+
+// The most frames a stream of this many bytes can hold, each frame as small as it can be.
+int64_t maxFrames(size_t streamBytes)
+{
+    const int64_t bits = static_cast<int64_t>(streamBytes / 2) * 16;
+    return bits < kSyncBits ? 0 : (bits - kSyncBits) / kLeastFrameBits + 1;
+}
+
+// Whether the stream can hold the frames the sample count asks for. A frame holds 2^13 samples
+// per step of the stream's rate; an order the decoder refuses is left to it.
+bool streamHoldsSamples(const StreamInfo& info)
+{
+    const int32_t order = std::min<int32_t>(info.streamRateShift, 2);
+    const int64_t frameSamples = int64_t{1} << (order + 13);
+    const int64_t frames = (int64_t{info.sampleFrames} + frameSamples - 1) / frameSamples;
+    return frames <= maxFrames(static_cast<size_t>(info.streamBytes));
+}
+
+// Bytes of a rebuilt source file that nothing in the file stands for: the rebuild fills raw
+// bytes the "raw " chunk does not hold, and samples the stream does not have, so that a file
+// whose parts disagree a little still comes out with every byte at its place. More than this
+// and the segment table is not a damaged one but a bomb.
+constexpr int64_t kMadeUpBytes = int64_t{1} << 20;
+
+// Whether the segments ask for at most kMadeUpBytes beyond what the file holds. The rebuild
+// writes forwards, a segment that reaches back starting where the output stands: the bytes
+// before each segment are raw bytes, and the segments take decoded samples, at most two bytes
+// each, of which the stream has channels x sampleFrames.
+bool segmentsFit(const StreamInfo& info)
+{
+    int64_t position = 0, rawNeeded = 0, audioBytes = 0;
+    for (int32_t i = 0; i < info.segmentCount; ++i) {
+        const SegmentEntry& s = info.segments[static_cast<size_t>(i)];
+        const int64_t start = std::max<int64_t>(s.offset, position);
+        const int64_t end = std::max<int64_t>(int64_t{s.offset} + s.length, start);
+        rawNeeded += start - position;
+        audioBytes += end - start;
+        position = end;
+    }
+    const int64_t decodedBytes = 2 * int64_t{info.channels} * std::max(0, info.sampleFrames);
+    return std::max<int64_t>(0, rawNeeded - info.rawLength) + std::max<int64_t>(0, audioBytes - decodedBytes) <=
+           kMadeUpBytes;
 }
 
 HeaderResult parseFmt(std::span<const uint8_t> file, ChunkBody body, StreamInfo& info)
@@ -157,11 +211,17 @@ HeaderResult parseContainerHeader(std::span<const uint8_t> file, StreamInfo& inf
     if (!raw || !parseRaw(file, *raw, parsed))
         return HeaderResult::BadFormat;
 
-    const auto stream = cursor.findChunk("zrst");
+    // A stream cut short is played as far as it goes; the sample count must still fit into
+    // the bytes that are there, and the segments into the raw bytes and the samples, so that a
+    // few bytes never stand for hours of output or gigabytes of rebuilt file.
+    const auto stream = cursor.findChunk("zrst", true);
     if (!stream)
         return HeaderResult::BadFormat;
     parsed.streamBytes = static_cast<int32_t>(stream->size);
+    parsed.statedStreamBytes = readLe32(file.data() + stream->offset - 4);
     parsed.streamData = file.data() + stream->offset;
+    if (!streamHoldsSamples(parsed) || !segmentsFit(parsed))
+        return HeaderResult::BadFormat;
 
     info = parsed;
     return HeaderResult::Ok;

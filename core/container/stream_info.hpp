@@ -29,7 +29,8 @@ struct StreamInfo {
     char sourceName[kSourceNameSize] = {};
     int32_t rawLength = 0;       // non-audio bytes of the source file still to produce
     int32_t rawStreamOffset = 0; // file offset of the next packed raw byte
-    int32_t streamBytes = 0;     // size of the "zrst" body
+    int32_t streamBytes = 0;     // bytes of the "zrst" body in the file
+    int32_t statedStreamBytes = 0; // the body size the chunk states: more than streamBytes when the file is cut short
     const uint8_t* streamData = nullptr; // first byte of the "zrst" body, inside the file bytes
 };
 

@@ -86,6 +86,10 @@ public:
     // found (a frame without data does not advance it).
     int32_t readerFrame() const { return readerFrame_; }
     const decoder::BitReader& reader() const { return reader_; }
+    // Whether the last decodeFrame found its frame in the data. A frame it did not find, as in
+    // a stream cut short, is made of what the frames before left in the rows: the unpack run
+    // writes silence for it instead.
+    bool lastFrameRead() const { return lastFrameRead_; }
     const decoder::HuffmanTree& tree(int index) const { return trees_[index]; }
     const decoder::NoiseLayer& noiseLayer() const { return noise_; }
     const decoder::EqTable& eqTable() const { return eqTable_; }
@@ -128,6 +132,7 @@ private:
     decoder::BitReader reader_;
     int32_t readerFrame_ = 0;              // frame at whose sync the reader stands
     bool onSync_ = false;                  // the last search found a sync (else: at the end)
+    bool lastFrameRead_ = false;           // the last decodeFrame read its frame's data
     std::atomic<int32_t> nextFrame_{0};    // frame the next decodeFrame produces
     std::array<decoder::HuffmanTree, kTreeCount> trees_{}; // kept across set-ups
     std::array<decoder::TreeLookup, kTreeCount> lookups_{}; // of the trees, rebuilt with them

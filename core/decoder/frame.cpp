@@ -47,6 +47,7 @@ const int32_t* DecoderState::decodeFrame()
     const int32_t wanted = nextFrame_.load(std::memory_order_relaxed);
     moveToWantedFrame(wanted);
     const bool dataRead = !reader_.endOfData();
+    lastFrameRead_ = dataRead;
     if (dataRead) {
         reader_.skipSync();
         for (int tree = 0; tree < kTreeCount; ++tree)

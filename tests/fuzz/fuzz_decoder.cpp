@@ -4,7 +4,9 @@
 //   range that includes invalid values); 4 mono flag (bit 0), number of calls (bits 1-2, 1..4),
 //   a second set-up (bit 3); 5..8 sample count (little-endian, any value); 9..19 equalizer
 //   settings; 20..23 calls (below 0x80: the next frame; else a seek to (byte & 0x7f) - 2 first).
-// The second set-up of the same decoder decodes the stream from its second byte on.
+// The second set-up of the same decoder decodes the stream from its second byte on. Once a
+// frame finds no data, only a seek makes the next call worth its time: without one the next
+// frame finds none either (the unpack run stops decoding there too).
 
 #include <array>
 #include <cstddef>
@@ -57,6 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int i = 0; i < calls; ++i) {
         if (script[i] >= 0x80)
             decoder.decoderSeek((script[i] & 0x7f) - 2);
+        else if (i > 0 && !decoder.lastFrameRead())
+            break; // without a seek, every later frame would find no data either
         sink = sink + touch(decoder.decodeFrame(), decoder);
     }
     if (again && !stream.empty() &&

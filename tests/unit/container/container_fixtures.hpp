@@ -51,8 +51,15 @@ inline const std::vector<SegmentEntry>& sampleSegments()
 
 inline const char* sampleSourceName() { return "C:\\SOUNDS\\DRUMS.WAV"; }
 
-// A 7-byte "zrst" body: an odd size, so the last byte is not part of any word.
-inline std::vector<uint8_t> sampleStream() { return {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77}; }
+// A 29-byte "zrst" body: an odd size, so the last byte is not part of any word. Its 14 words
+// are just enough for the 5 frames of the sample count below.
+inline std::vector<uint8_t> sampleStream()
+{
+    std::vector<uint8_t> stream(29);
+    for (size_t i = 0; i < stream.size(); ++i)
+        stream[i] = static_cast<uint8_t>(0x11 * (i + 1));
+    return stream;
+}
 
 // The four chunks of a stereo 44100 Hz file, in order.
 inline std::vector<pack::Chunk> sampleChunks()

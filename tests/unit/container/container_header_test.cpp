@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "core/container/container_header.hpp"
+#include "core/decoder/decoder_state.hpp"
+#include "pack/stream/bit_writer.hpp"
 #include "pack/container/raw_compressor.hpp"
 #include "tests/unit/container/container_fixtures.hpp"
 
@@ -63,8 +65,9 @@ TEST(ContainerHeader, ReadsEveryField)
     ASSERT_LE(info.rawStreamOffset + packed.size(), file.size());
     EXPECT_EQ(0, std::memcmp(file.data() + info.rawStreamOffset, packed.data(), packed.size()));
 
-    EXPECT_EQ(info.streamBytes, 7);
-    EXPECT_EQ(info.streamData, file.data() + file.size() - 7);
+    EXPECT_EQ(info.streamBytes, 29);
+    EXPECT_EQ(info.statedStreamBytes, 29);
+    EXPECT_EQ(info.streamData, file.data() + file.size() - 29);
 }
 
 // Chunk layouts the search must find its way through, and layouts it must refuse.
@@ -95,7 +98,7 @@ TEST(ContainerHeader, FindsTheFourChunksInOrderSkippingOthers)
         {"extra chunk after the last one", {s[0], s[1], s[2], s[3], extra("tail", 9)}, HeaderResult::Ok},
         {"a chunk id inside a skipped body is not a chunk", {decoy, s[0], s[1], s[2], s[3]}, HeaderResult::Ok},
         {"fmt body longer than 12 bytes", {longFmt, s[1], s[2], s[3]}, HeaderResult::Ok},
-        {"empty zrst", {s[0], s[1], s[2], emptyStream}, HeaderResult::Ok},
+        {"empty zrst and no samples", {pack::fmtChunk(0, 2, 2, 3, 44100), s[1], s[2], emptyStream}, HeaderResult::Ok},
         {"file before fmt", {s[1], s[0], s[2], s[3]}, HeaderResult::BadFormat},
         {"zrst before raw", {s[0], s[1], s[3], s[2]}, HeaderResult::BadFormat},
         {"raw before file", {s[0], s[2], s[1], s[3]}, HeaderResult::BadFormat},
@@ -131,15 +134,67 @@ TEST(ContainerHeader, RejectsNonZarrowFiles)
         EXPECT_EQ(parse(file), HeaderResult::BadFormat);
 }
 
-// Every cut of a valid file is refused without reading past the cut.
-TEST(ContainerHeader, RejectsEveryTruncation)
+// A cut before the stream's body is refused; a cut inside the stream keeps the bytes there, as
+// long as they can still hold the sample count. Nothing is read past the cut.
+TEST(ContainerHeader, CutFilesKeepTheStreamBytesPresent)
 {
-    const std::vector<uint8_t> file = test::sampleFile();
-    for (size_t length = 0; length < file.size(); ++length) {
+    std::vector<Chunk> chunks = test::sampleChunks();
+    chunks[0] = pack::fmtChunk(8192, 0, 1, 0, 11025); // one frame: its 4-byte sync is enough
+    chunks[3] = pack::streamChunk(std::vector<uint8_t>(101, 0x5a));
+    const std::vector<uint8_t> file = pack::writeContainer(chunks);
+    const size_t body = test::chunkOffset(file, "zrst") + 8;
+    int accepted = 0;
+    for (size_t length = 0; length <= file.size(); ++length) {
         SCOPED_TRACE(length);
-        EXPECT_EQ(parse(std::span(file).first(length)), HeaderResult::BadFormat);
+        StreamInfo info;
+        const HeaderResult result = parse(std::span(file).first(length), info);
+        if (length < body + 4) {
+            EXPECT_EQ(result, HeaderResult::BadFormat);
+            continue;
+        }
+        ASSERT_EQ(result, HeaderResult::Ok);
+        EXPECT_EQ(info.streamBytes, static_cast<int32_t>(length - body));
+        EXPECT_EQ(info.statedStreamBytes, 101);
+        EXPECT_EQ(info.rawLength, static_cast<int32_t>(test::sampleRawBytes().size()));
+        ++accepted;
     }
-    EXPECT_EQ(parse(file), HeaderResult::Ok);
+    EXPECT_EQ(accepted, 98);
+}
+
+// The sample count is bounded by the frames the stream's words can hold: a frame takes at least
+// its sync and four 4-bit tree fields (48 bits), the last one only its sync.
+TEST(ContainerHeader, SampleCountIsBoundedByTheStream)
+{
+    struct Case {
+        const char* name;
+        size_t streamBytes;
+        uint8_t rateShift;
+        int32_t largest; // the largest sample count accepted
+    };
+    const Case cases[] = {
+        {"no stream", 0, 0, 0},
+        {"an odd byte only", 1, 2, 0},
+        {"three bytes: one word", 3, 1, 0},
+        {"one sync", 4, 0, 8192},
+        {"one sync and a word", 6, 2, 32768},
+        {"two frames", 10, 0, 2 * 8192},
+        {"two frames at 22050 Hz", 11, 1, 2 * 16384},
+        {"4912 bytes: 819 frames", 4912, 0, 819 * 8192},
+        {"the largest count at 44100 Hz", 65536 * 6 + 4, 2, 0x7fffffff},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto fileWith = [&](int32_t samples) {
+            std::vector<Chunk> chunks = test::sampleChunks();
+            chunks[0] = pack::fmtChunk(samples, c.rateShift, 2, 0, 44100 >> (2 - c.rateShift));
+            chunks[3] = pack::streamChunk(std::vector<uint8_t>(c.streamBytes, 0));
+            return pack::writeContainer(chunks);
+        };
+        EXPECT_EQ(parse(fileWith(c.largest)), HeaderResult::Ok);
+        if (c.largest < 0x7fffffff) {
+            EXPECT_EQ(parse(fileWith(c.largest + 1)), HeaderResult::BadFormat);
+        }
+    }
 }
 
 // Chunks whose sizes, counts or lengths lie are refused instead of read past their bodies.
@@ -148,13 +203,6 @@ TEST(ContainerHeader, RejectsLyingChunks)
     using Edit = std::function<void(std::vector<uint8_t>&)>;
     const auto sizeOf = [](std::string_view id, uint32_t size) -> Edit {
         return [=](std::vector<uint8_t>& f) { test::setLe32(f, test::chunkOffset(f, id) + 4, size); };
-    };
-    const auto sizeGrownBy = [](std::string_view id, uint32_t more) -> Edit {
-        return [=](std::vector<uint8_t>& f) {
-            const size_t at = test::chunkOffset(f, id) + 4;
-            const uint32_t size = f[at] | f[at + 1] << 8 | f[at + 2] << 16 | uint32_t(f[at + 3]) << 24;
-            test::setLe32(f, at, size + more);
-        };
     };
     const auto bodyWord = [](std::string_view id, size_t offset, uint32_t value) -> Edit {
         return [=](std::vector<uint8_t>& f) { test::setLe32(f, test::chunkOffset(f, id) + 8 + offset, value); };
@@ -177,8 +225,7 @@ TEST(ContainerHeader, RejectsLyingChunks)
     test::setLe32(nameWithoutTerminator.body, 0, 0);
 
     const Case cases[] = {
-        {"zrst one byte longer than the file", s, sizeGrownBy("zrst", 1)},
-        {"zrst size 2^31 - 1", s, sizeOf("zrst", 0x7fffffff)},
+        {"fmt past the end", s, sizeOf("fmt ", 0x1000)},
         {"file chunk past the end", s, sizeOf("file", 0x10000)},
         {"raw chunk past the end", s, sizeOf("raw ", 0xfffffff0)},
         {"skipped chunk past the end", withExtra, sizeOf("LIST", 0x7ffffff0)},
@@ -267,6 +314,87 @@ TEST(ContainerHeader, DensestPackedStreamIsAccepted)
     StreamInfo info;
     EXPECT_EQ(parse(pack::writeContainer(std::vector<Chunk>{s[0], s[1], raw, s[3]}), info), HeaderResult::Ok);
     EXPECT_EQ(info.rawLength, 65536);
+}
+
+// The densest stream there can be: after a first frame that sets a gap tree of one symbol past
+// the extra-bits range (every atom list ends at once), each frame is its sync and four 4-bit
+// fields keeping the trees; the last frame is its sync alone. Its sample count sits exactly at
+// the bound, and the decoder finds every frame.
+TEST(ContainerHeader, DensestStreamSitsAtTheBound)
+{
+    constexpr int kFrames = 50;
+    pack::BitWriter bits;
+    for (int f = 0; f < kFrames; ++f) {
+        bits.writeBits(decoder::kSyncFirst, 16);
+        bits.writeBits(decoder::kSyncSecond, 16);
+        if (f == kFrames - 1)
+            break;
+        bits.writeBits(0, 12); // envelope value, envelope run and level trees kept: leaves of symbol 0
+        if (f == 0) {
+            bits.writeBits(7, 4); // gap tree: 7-bit symbols, one leaf of symbol 64
+            bits.writeBit(true);
+            bits.writeBits(64, 7);
+        } else {
+            bits.writeBits(0, 4);
+        }
+    }
+    const std::vector<uint8_t> stream = bits.bytes();
+    ASSERT_EQ(stream.size(), 6u * kFrames); // 48 bits a frame, the first 4 bits over and rounded up
+    const auto fileWith = [&](int32_t samples) {
+        std::vector<Chunk> chunks = test::sampleChunks();
+        chunks[0] = pack::fmtChunk(samples, 0, 2, 0, 11025);
+        chunks[3] = pack::streamChunk(std::span<const uint8_t>(stream));
+        return pack::writeContainer(chunks);
+    };
+    EXPECT_EQ(parse(fileWith(kFrames * 8192 + 1)), HeaderResult::BadFormat);
+    const std::vector<uint8_t> file = fileWith(kFrames * 8192);
+    StreamInfo info;
+    ASSERT_EQ(parseContainerHeader(file, info), HeaderResult::Ok);
+
+    DecoderState decoder;
+    NoiseSeed seed;
+    int32_t rateShift = 0;
+    ASSERT_EQ(decoder.decoderSetUp({info.streamData, size_t(info.streamBytes)}, info.sampleFrames, 0, rateShift, 2, false,
+                                   0, seed),
+              kSetUpOk);
+    for (int f = 0; f < kFrames; ++f) {
+        ASSERT_NE(decoder.decodeFrame(), nullptr);
+        EXPECT_TRUE(decoder.lastFrameRead()) << "frame " << f;
+    }
+    EXPECT_EQ(decoder.readerFrame(), kFrames);
+    decoder.decodeFrame();
+    EXPECT_FALSE(decoder.lastFrameRead());
+}
+
+// A rebuild may make up to 1 MiB that the file does not hold (raw bytes the "raw " chunk lacks,
+// samples the stream lacks), so that a file whose parts disagree a little still unpacks; a
+// segment table asking for more is refused.
+TEST(ContainerHeader, SegmentsMayAskForLittleMoreThanTheFileHolds)
+{
+    constexpr int32_t kMiB = 1 << 20;
+    const int32_t raw = static_cast<int32_t>(test::sampleRawBytes().size());
+    const int32_t samples = 132300; // stereo: 529200 bytes of 16-bit samples
+    struct Case {
+        const char* name;
+        std::vector<SegmentEntry> segments;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"raw gap of all the raw bytes and 1 MiB", {{2, 1, raw + kMiB, 8}}, true},
+        {"raw gap one byte longer", {{2, 1, raw + kMiB + 1, 8}}, false},
+        {"a segment of every sample and 1 MiB", {{2, 1, 0, 4 * samples + kMiB}}, true},
+        {"a segment one byte longer", {{2, 1, 0, 4 * samples + kMiB + 1}}, false},
+        {"256 segments of 2 GB", std::vector<SegmentEntry>(256, SegmentEntry{2, 1, 0, 0x7fffffff}), false},
+        {"a segment at 2^31 - 1", {{1, 0, 0x7fffffff, 1}}, false},
+        {"segments reaching back are counted once", {{2, 1, 0, 4 * samples}, {2, 1, 0, 4 * samples}}, true},
+        {"negative offsets and lengths", {{1, 0, -5, -7}, {1, 0, -0x7fffffff, 100}}, true},
+    };
+    std::vector<Chunk> chunks = test::sampleChunks();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chunks[1] = pack::fileChunk(c.segments, "S.WAV");
+        EXPECT_EQ(parse(pack::writeContainer(chunks)), c.accepted ? HeaderResult::Ok : HeaderResult::BadFormat);
+    }
 }
 
 TEST(ContainerHeader, RejectedVersionKeepsTheLastChannelsAndRate)

@@ -15,7 +15,8 @@
 
 namespace zarrow::test {
 
-// A Zarrow file whose source file has these non-audio bytes and segments, and an empty stream.
+// A Zarrow file whose source file has these non-audio bytes and segments, and a stream of
+// zeros just long enough for the sample count (6 bytes a frame and a 4-byte sync).
 struct PackedSource {
     std::vector<uint8_t> file;
     StreamInfo info;
@@ -25,7 +26,7 @@ struct PackedSource {
     {
         const pack::Chunk chunks[] = {pack::fmtChunk(sampleFrames, 2, channels, 0, 44100),
                                       pack::fileChunk(segments, sourceName), pack::packedRawChunk(rawBytes),
-                                      pack::streamChunk(std::span<const uint8_t>())};
+                                      pack::streamChunk(std::vector<uint8_t>(6 * size_t(sampleFrames / 32768) + 4))};
         file = pack::writeContainer(chunks);
         const HeaderResult parsed = parseContainerHeader(file, info);
         EXPECT_EQ(parsed, HeaderResult::Ok);

@@ -231,8 +231,10 @@ TEST(UnpackWriter, FailedWriteIsReported)
 TEST(UnpackWriter, StopIsSeenWithinALongStretchOfRawBytes)
 {
     const std::vector<uint8_t> raw = test::distinctRawBytes(4);
-    const std::vector<SegmentEntry> segments = {{1, kEncodingSigned, 1'000'000'000, 10}};
+    const std::vector<SegmentEntry> segments = {{1, kEncodingSigned, 2, 10}};
     test::PackedSource source(raw, segments);
+    // A header parse refuses a segment this far beyond the raw bytes; the writer is given one.
+    source.info.segments[0].offset = 1'000'000'000;
     WriterRun w;
     w.stop = true;
     w.run(rebuildFormat(1, 600), source.info, source.file, test::rampSamples(600), 600);
