@@ -35,6 +35,7 @@ void playbackRun(RunContext& run)
     const int64_t runSamples = int64_t{channels} * run.format.sampleFrames;
     const int bytesPerSample = bits / 8;
     int current = 0;
+    int queuedBuffers = 0;
     for (;;) {
         const int32_t frame = decoder.nextFrame(); // a seek may change it at any time
         const int64_t done = frame * frameSamples;
@@ -54,7 +55,12 @@ void playbackRun(RunContext& run)
             WaveOutput::Queued::yes)
             return;
         current = (current + 1) % WaveOutput::kBufferCount;
+        // The device starts once every buffer is queued: sound from the first sample on.
+        if (++queuedBuffers == WaveOutput::kBufferCount)
+            wave.start();
     }
+    if (queuedBuffers < WaveOutput::kBufferCount)
+        wave.start(); // a run shorter than the buffers
     // Drain: what was queued finishes, unless a stop comes first.
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL);
     wave.waitForAllFree(run.stop);

@@ -80,11 +80,9 @@ int WaveOutput::open(int32_t channels, int32_t sampleRate, int32_t samplesPerBuf
         return -1;
     }
     {
-        // A pause pressed before the device was open still holds.
         const std::lock_guard lock(deviceLock_);
         device_ = opened;
-        if (paused_)
-            waveOutPause(device_);
+        waveOutPause(device_); // held until start, or until a resume after a pause pressed meanwhile
     }
     const size_t bytes = static_cast<size_t>(bits / 8) * static_cast<size_t>(samplesPerBuffer);
     for (Buffer& buffer : buffers_)
@@ -180,6 +178,13 @@ WaveOutput::Queued WaveOutput::queue(int index, uint32_t bytes, const std::atomi
         }
         WaitForSingleObject(event_, kWaitSliceMs);
     }
+}
+
+void WaveOutput::start()
+{
+    const std::lock_guard lock(deviceLock_);
+    if (device_ && !paused_)
+        waveOutRestart(device_);
 }
 
 void WaveOutput::pause()

@@ -33,8 +33,11 @@ public:
     // Player thread. Opens the device for 16-bit PCM, else 8-bit, and prepares the buffers for
     // samplesPerBuffer samples (over all channels); all start free. Returns the bits per sample
     // of the open device, 16 or 8, or -1 when the device or a buffer cannot be set up (the
-    // reports say why; what was set up stays for close). Opens a paused device when a pause is on.
+    // reports say why; what was set up stays for close). The device is opened held: it takes
+    // buffers but sounds nothing until start, so that it starts with every buffer queued.
     int open(int32_t channels, int32_t sampleRate, int32_t samplesPerBuffer, std::vector<BoxText>& reports);
+    // Lets the device sound what it holds, unless a pause is on (resume lets it then).
+    void start();
     // Stops the device, releases the buffers and closes it; does nothing when it is not open.
     void close();
 
