@@ -262,7 +262,9 @@ TEST_P(LeavingWhilePlaying, EndsTheRunAndTheProgram)
     const HWND main = mainWindowOf(player);
     ASSERT_TRUE(main);
     ASSERT_TRUE(waitUntil([&] { return windowText(childById(main, kPlayButton)) == "Stop"; }, 5000));
-    Sleep(500);
+    // Sound is under way once the position has moved past the first frame.
+    const HWND bar = FindWindowExA(main, nullptr, "msctls_trackbar32", nullptr);
+    ASSERT_TRUE(waitUntil([&] { return SendMessageA(bar, TBM_GETPOS, 0, 0) >= 1; }, 5000)) << "the position stands still";
     if (GetParam())
         postCommand(main, kMenuExit);
     else

@@ -86,7 +86,7 @@ TEST_F(PlayerPlaybackTest, PauseHoldsTheSoundAndResumeGoesOnWhereItStopped)
         const ULONGLONG pausedAt = GetTickCount64();
         EXPECT_TRUE(waitForButton(window, "Play"));
         EXPECT_EQ(playMenuText(player, window), "Play");
-        Sleep(300);
+        settle(window); // the positions posted before the pause have been shown
         const int heldAt = barPosition(window);
         Sleep(1200);
         EXPECT_EQ(barPosition(window), heldAt) << "the position moved while paused";

@@ -57,6 +57,20 @@ SoundFile longSoundFile(const std::string& name, int32_t frameCount)
     return writeSoundFile(name, pack::writeContainer(chunks));
 }
 
+SoundFile refusedSoundFile(const std::string& name)
+{
+    pack::StreamFormat format;
+    format.streamRateShift = 0;
+    format.channels = 1;
+    const std::vector<uint8_t> stream = test::soundStream(format, 3);
+    const SegmentEntry segment{2, 1, 44, 1000};
+    const pack::Chunk chunks[] = {pack::fmtChunk(3 * 8192, 0, 3, 0, 11025),
+                                  pack::fileChunk(std::span(&segment, 1), "THREE.WAV"),
+                                  pack::packedRawChunk(std::vector<uint8_t>(44, 0x20)),
+                                  pack::streamChunk(std::span<const uint8_t>(stream))};
+    return writeSoundFile(name, pack::writeContainer(chunks));
+}
+
 HWND PlayingTest::positionBarOf(HWND mainWindow)
 {
     for (HWND child : children(mainWindow))

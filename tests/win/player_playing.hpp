@@ -24,6 +24,10 @@ SoundFile soundFile(const std::string& name, int streamRateShift, int channels, 
 // A file that claims frameCount frames of 8192 samples at 11025 Hz over a short stream.
 SoundFile longSoundFile(const std::string& name, int32_t frameCount);
 
+// A file whose header is read ("3 channels") but which the decoder refuses at set-up ("Bad file
+// format").
+SoundFile refusedSoundFile(const std::string& name);
+
 class PlayingTest : public PlayerTest {
 protected:
     static std::string quoted(const std::string& path) { return '"' + path + '"'; }

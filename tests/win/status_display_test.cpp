@@ -147,6 +147,32 @@ TEST_F(StatusDisplay, StreamReadoutFollowsThePositionBar)
     closeAndExpectExit(player, main);
 }
 
+// While a file plays, the position line follows it by itself: the display is not repainted
+// from outside, only captured as it stands on the screen.
+TEST_F(StatusDisplay, PositionMovesWhilePlaying)
+{
+    PlayerProcess player;
+    const HWND main = mainWindowOf(player);
+    ASSERT_TRUE(main);
+    openThroughDialog(player, main, fixtures().hundredFrames);
+    postCommand(main, kPlayButton);
+    ASSERT_TRUE(waitUntil([&] { return windowText(childById(main, kPlayButton)) == "Stop"; })) << "no run";
+    const HWND bar = FindWindowExA(main, nullptr, "msctls_trackbar32", nullptr);
+    ASSERT_TRUE(bar);
+    // Frame 5 starts at 3.7 s.
+    ASSERT_TRUE(waitUntil([&] { return SendMessageA(bar, TBM_GETPOS, 0, 0) >= 5; }, 15000)) << "the bar stands still";
+    const Image shown = statusPicture(main);
+    saveImage(shown, "status-while-playing");
+    const std::string details = "hundred.zr\n44100Hz   stereo   107kbit/sec\n1 min 14 sec\nPosition\t: 0:0";
+    int seconds = -1;
+    for (int s = 0; s <= 9 && seconds < 0; ++s)
+        if (differingPixels(shown, expectedReadout(shown, details + std::to_string(s) + "\n")) == 0)
+            seconds = s;
+    ASSERT_GE(seconds, 0) << "the display shows no position of the first 10 s";
+    EXPECT_GE(seconds, 3) << "the position line was not repainted while playing";
+    closeAndExpectExit(player, main);
+}
+
 TEST_F(StatusDisplay, RateOfZeroShowsDashes)
 {
     PlayerProcess player;

@@ -230,6 +230,62 @@ TEST_F(PlaylistPlayer, ClosingWhilePlayingStopsEverythingAndKeepsTheList)
     EXPECT_EQ(after, before);
 }
 
+// The Play list window closed while the list plays: the run goes on from the list as it was
+// when Play was pressed, and the window opened again shows it running.
+TEST_F(PlaylistPlayer, ClosingTheListWindowKeepsTheRunGoing)
+{
+    PlayerProcess player;
+    const Run run = start(player, 3, false, false, false);
+    ASSERT_TRUE(run.playlist);
+    ASSERT_EQ(playAndWatch(run, 1), std::vector<int>{1});
+    PostMessageA(run.playlist, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(waitUntil([&] { return !IsWindow(run.playlist); }));
+    Run reopened = run;
+    EXPECT_EQ(watch(reopened, 1), std::vector<int>{2}) << "the run stopped with its window";
+    postCommand(run.main, kMenuPlaylist);
+    reopened.playlist = waitForWindowOfClass(player.id(), "ZR_PlayList");
+    ASSERT_TRUE(reopened.playlist);
+    settle(reopened.playlist);
+    EXPECT_EQ(listButton(reopened), "Stop");
+    EXPECT_FALSE(controlsEnabled(reopened));
+    EXPECT_EQ(watch(reopened, 1), std::vector<int>{3});
+    EXPECT_TRUE(waitUntil([&] { return listButton(reopened) == "Play"; }, 5000)) << "the run did not end";
+    closeAndExpectExit(player, run.main);
+}
+
+// The user opens a file while the list plays, before and after the list's next entry has
+// started: the user's file is the one loaded, the list's run is over, and the file plays whole
+// with no entry of the list after it.
+TEST_F(PlaylistPlayer, AUsersOpenWinsOverTheNextEntryInBothOrders)
+{
+    const SoundFile chosen = soundFile("chosen.zr", 0, 1, 5);
+    for (const bool beforeNextEntry : {true, false}) {
+        SCOPED_TRACE(beforeNextEntry ? "open before the next entry" : "open after the next entry started");
+        PlayerProcess player;
+        const Run run = start(player, 2, true, false, false);
+        ASSERT_TRUE(run.playlist);
+        ASSERT_EQ(playAndWatch(run, 1), std::vector<int>{1});
+        if (beforeNextEntry) {
+            // The first entry is over: the open comes in the pause before the second.
+            ASSERT_TRUE(waitForButton(run.main, "Play"));
+        } else {
+            ASSERT_EQ(watch(run, 1), std::vector<int>{2});
+        }
+        openThroughDialog(player, run.main, chosen.path);
+        EXPECT_TRUE(waitUntil([&] { return listButton(run) == "Play"; }, 5000)) << "the list's run goes on";
+        EXPECT_TRUE(waitForButton(run.main, "Play"));
+        EXPECT_EQ(barMaximum(run.main), 5) << "the user's file is not the one loaded";
+
+        pressPlay(run.main);
+        ASSERT_TRUE(waitForButton(run.main, "Stop"));
+        EXPECT_TRUE(waitForBar(run.main, 5, 15000)) << "the file did not play to its end";
+        EXPECT_TRUE(waitForRunEnd(run.main)) << "the run did not end";
+        EXPECT_EQ(barMaximum(run.main), 5);
+        EXPECT_TRUE(quietFor(run, 1500)) << "an entry of the list started after the user's file";
+        closeAndExpectExit(player, run.main);
+    }
+}
+
 // A measurement, not a test: the player process's CPU while one long entry plays from the
 // Play list, against the same file played from the Play button.
 TEST_F(PlaylistPlayer, DISABLED_CpuWhileAnEntryPlays)

@@ -1,30 +1,39 @@
 #pragma once
-// The main window: status display, Open and Play buttons, position bar, and the menu.
+// The main window's look: status display, Open and Play buttons, position bar and the menu. Its
+// procedure belongs to the owner (PlayerApp), which the window carries as its object.
 
 #include <windows.h>
 
-#include <atomic>
+#include <cstdint>
+
+#include "core/settings/player_settings.hpp"
+#include "win/app/status_display.hpp"
 
 namespace zarrow::win {
 
-extern HWND positionBar; // the trackbar that shows and sets the playing position
-
-// 1 while the playback loop moves the position bar's thumb; 0 while the user drags it.
-extern std::atomic<int> positionBarFollows;
-
-// Registers the "Zarrow Player" class.
-void registerMainClass(HINSTANCE instance);
+// Registers the "Zarrow Player" class with procedure.
+void registerMainClass(WNDPROC procedure);
 
 // Creates the main window at (x, y) (the system's place when x is CW_USEDEFAULT, or when the
-// place lies off every screen), with a client area 86 pixels high. Null when it cannot.
-HWND createMainWindow(int x, int y);
+// place lies off every screen), carrying object. Null when it cannot.
+HWND createMainWindow(int x, int y, void* object);
 
-// Opens a file (asking for one when name is null) and makes it ready to play. Returns 1 when
-// a valid file is open, 0 otherwise; a cancelled or failed open keeps the file loaded before.
-// Runs on the window thread or the playlist player's thread.
-int openFileForPlay(const char* name, HWND window);
+struct MainControls {
+    HWND status = nullptr;
+    HWND positionBar = nullptr;
+};
+// On WM_CREATE: the controls, and a client area 86 pixels high.
+MainControls createMainControls(HWND window, const StatusContent& status);
 
 // Play button and File, Play are enabled exactly while a valid file is open.
-void syncPlayControls(HWND window);
+void enablePlayControls(HWND window, bool ready);
+// The Play button's caption and the File, Play menu item: "Stop" while sound runs, else "Play".
+void showPlayLabels(HWND window, bool sounding);
+// The position bar's range: frames 0..frameCount, past the 16 bits of TBM_SETRANGE.
+void setPositionRange(HWND bar, int32_t frameCount);
+
+// On WM_DESTROY: where the window stands, for the next start. A minimised window reports a place
+// off every screen, so its restored place is recorded instead.
+void recordMainPlace(HWND window, PlayerSettings::Main& place);
 
 } // namespace zarrow::win

@@ -2,11 +2,9 @@
 
 #include <cstdint>
 
-#include "win/app/app_globals.hpp"
-#include "win/app/player_link.hpp"
-#include "win/app/tool_windows.hpp"
 #include "win/resources/resource_ids.h"
-#include "win/settings/registry_settings.hpp"
+#include "win/shell/program_resources.hpp"
+#include "win/shell/window_object.hpp"
 
 namespace zarrow::win {
 
@@ -19,9 +17,12 @@ struct RadioGroup {
     uint8_t& setting;
 };
 
-RadioGroup rateGroup() { return {IDC_RATE_11025, IDC_RATE_44100, playerSettings.output.speed}; }
-RadioGroup fileTypeGroup() { return {IDC_TYPE_ORIGINAL, IDC_TYPE_AU, playerSettings.file.fileType}; }
-RadioGroup priorityGroup() { return {IDC_PRIORITY_NORMAL, IDC_PRIORITY_HIGHEST, playerSettings.output.priority}; }
+RadioGroup rateGroup(PlayerSettings& settings) { return {IDC_RATE_11025, IDC_RATE_44100, settings.output.speed}; }
+RadioGroup fileTypeGroup(PlayerSettings& settings) { return {IDC_TYPE_ORIGINAL, IDC_TYPE_AU, settings.file.fileType}; }
+RadioGroup priorityGroup(PlayerSettings& settings)
+{
+    return {IDC_PRIORITY_NORMAL, IDC_PRIORITY_HIGHEST, settings.output.priority};
+}
 
 // A setting outside the group's range checks no button.
 void checkRadio(HWND dialog, const RadioGroup& group)
@@ -52,47 +53,49 @@ void applyEnablingRule(HWND dialog)
     EnableWindow(GetDlgItem(dialog, IDC_ASK_NAME), unpacking);
 }
 
-void onInitDialog(HWND dialog)
+void onInitDialog(HWND dialog, PlayerSettings& settings)
 {
-    checkRadio(dialog, rateGroup());
-    checkRadio(dialog, fileTypeGroup());
-    checkRadio(dialog, priorityGroup());
-    CheckDlgButton(dialog, IDC_MONO, playerSettings.output.downmixToMono);
-    CheckDlgButton(dialog, IDC_UNPACK_TO_FILE, playerSettings.file.unpackToFile);
-    CheckDlgButton(dialog, IDC_ASK_NAME, playerSettings.file.askName);
+    checkRadio(dialog, rateGroup(settings));
+    checkRadio(dialog, fileTypeGroup(settings));
+    checkRadio(dialog, priorityGroup(settings));
+    CheckDlgButton(dialog, IDC_MONO, settings.output.downmixToMono);
+    CheckDlgButton(dialog, IDC_UNPACK_TO_FILE, settings.file.unpackToFile);
+    CheckDlgButton(dialog, IDC_ASK_NAME, settings.file.askName);
     applyEnablingRule(dialog);
 }
 
 // Disabled controls are stored like the others.
-void onOk(HWND dialog)
+void onOk(HWND dialog, PlayerSettings& settings)
 {
-    playerSettings.output.downmixToMono = checked(dialog, IDC_MONO);
-    playerSettings.file.unpackToFile = checked(dialog, IDC_UNPACK_TO_FILE);
-    playerSettings.file.askName = checked(dialog, IDC_ASK_NAME);
-    storeRadio(dialog, rateGroup());
-    storeRadio(dialog, fileTypeGroup());
-    storeRadio(dialog, priorityGroup());
+    settings.output.downmixToMono = checked(dialog, IDC_MONO);
+    settings.file.unpackToFile = checked(dialog, IDC_UNPACK_TO_FILE);
+    settings.file.askName = checked(dialog, IDC_ASK_NAME);
+    storeRadio(dialog, rateGroup(settings));
+    storeRadio(dialog, fileTypeGroup(settings));
+    storeRadio(dialog, priorityGroup(settings));
     EndDialog(dialog, 1);
 }
 
-void onCommand(HWND dialog, int id)
+void onCommand(HWND dialog, int id, PlayerSettings& settings)
 {
     switch (id) {
     case IDC_UNPACK_TO_FILE: applyEnablingRule(dialog); break;
-    case IDOK: onOk(dialog); break;
+    case IDOK: onOk(dialog, settings); break;
     case IDCANCEL: EndDialog(dialog, 0); break;
     default: break;
     }
 }
 
-INT_PTR CALLBACK optionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+INT_PTR CALLBACK optionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    PlayerSettings* settings = dialogObject<PlayerSettings>(dialog, message, lParam);
     switch (message) {
     case WM_INITDIALOG:
-        onInitDialog(dialog);
+        onInitDialog(dialog, *settings);
         return TRUE;
     case WM_COMMAND:
-        onCommand(dialog, LOWORD(wParam));
+        if (settings)
+            onCommand(dialog, LOWORD(wParam), *settings);
         return FALSE;
     default:
         return FALSE;
@@ -101,11 +104,10 @@ INT_PTR CALLBACK optionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 
 } // namespace
 
-void showOptionsDialog(HWND owner)
+void runOptionsDialog(HWND owner, PlayerSettings& settings)
 {
-    requestPlaylistStop();
-    stopAndWait();
-    DialogBoxParamA(appInstance, MAKEINTRESOURCEA(IDD_OPTIONS), owner, optionsProc, 0);
+    DialogBoxParamA(programInstance(), MAKEINTRESOURCEA(IDD_OPTIONS), owner, optionsProc,
+                    reinterpret_cast<LPARAM>(&settings));
 }
 
 } // namespace zarrow::win

@@ -3,10 +3,11 @@
 
 #include <windows.h>
 
+#include "core/settings/player_settings.hpp"
+
 namespace zarrow::win {
 
-// Stops the playlist player and the player, then runs the modal dialog. OK stores the
-// choices in playerSettings; Cancel changes nothing.
-void showOptionsDialog(HWND owner);
+// Runs the modal dialog. OK stores the choices in settings; Cancel changes nothing.
+void runOptionsDialog(HWND owner, PlayerSettings& settings);
 
 } // namespace zarrow::win

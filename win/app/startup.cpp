@@ -1,15 +1,11 @@
-// The program's entry: one instance per desktop, the command line, settings, the windows and
-// the message loop.
+// The program's entry: one instance per desktop, the command line, settings, the owner with its
+// windows, and the message loop.
 
 #include <windows.h>
 #include <commctrl.h>
 
 #include "core/shell/command_line.hpp"
-#include "win/app/app_globals.hpp"
-#include "win/app/main_window.hpp"
-#include "win/app/player_link.hpp"
-#include "win/app/status_display.hpp"
-#include "win/app/tool_windows.hpp"
+#include "win/app/player_app.hpp"
 #include "win/settings/registry_settings.hpp"
 
 namespace {
@@ -27,10 +23,13 @@ bool bringRunningInstanceForward()
     return true;
 }
 
-void runMessageLoop()
+void runMessageLoop(const zarrow::win::PlayerApp& app)
 {
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        const HWND dialog = app.dialogWindow();
+        if (dialog && IsDialogMessageA(dialog, &message))
+            continue;
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
@@ -38,41 +37,22 @@ void runMessageLoop()
 
 } // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandTail, int showCommand)
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandTail, int showCommand)
 {
     using namespace zarrow::win;
-    appInstance = instance;
     if (bringRunningInstanceForward())
         return 0;
     const zarrow::StartupCommand command = zarrow::parseCommandLine(commandTail ? commandTail : "");
-
-    registerMainClass(instance);
-    loadSettings();
-    controlFont = createControlFont();
     InitCommonControls();
-    registerStatusClass(instance);
-    registerEqualizerClass(instance);
-    registerPlaylistClass(instance);
 
-    mainWindow = createMainWindow(playerSettings.main.x, playerSettings.main.y);
-    if (!mainWindow)
+    PlayerApp app(loadSettings());
+    if (!app.createWindows())
         return 0;
-    if (playerSettings.equalizer.show)
-        createEqualizerWindow(mainWindow);
-    if (playerSettings.playlist.show)
-        createPlaylistWindow(mainWindow);
-    if (!command.fileName.empty() && openFileForPlay(command.fileName.c_str(), mainWindow) && command.play)
-        playCommand(mainWindow);
-    ShowWindow(mainWindow, showCommand);
-    UpdateWindow(mainWindow);
+    app.openFromCommandLine(command);
+    ShowWindow(app.mainWindow(), showCommand);
+    UpdateWindow(app.mainWindow());
 
-    runMessageLoop();
-    // Nothing may still be playing or unpacking from the mapped file while the process ends.
-    requestPlaylistStop();
-    stopAndWait();
-
-    playerSettings.playlist.show = savedPlaylistShow;
-    playerSettings.equalizer.show = savedEqualizerShow;
-    saveSettings();
+    runMessageLoop(app);
+    saveSettings(app.shutDown());
     return 0;
 }

@@ -1,21 +1,22 @@
 #include "win/app/status_display.hpp"
 
-#include <string>
+#include <algorithm>
 
 #include "core/shell/status_readout.hpp"
-#include "win/app/app_globals.hpp"
-#include "win/app/player_link.hpp"
-#include "win/container/stream_file.hpp"
+#include "win/shell/program_resources.hpp"
+#include "win/shell/window_object.hpp"
 
 namespace zarrow::win {
 
-HWND statusWindow = nullptr;
-
 namespace {
+
+constexpr const char* kStatusClass = "ZR_Stat";
+// The text's inset from the window's edge: the sunken frame's width.
+constexpr int kTextInset = 2;
 
 // The name as it fits on one line of the display: a path too wide keeps its drive and its
 // file name around an ellipsis.
-std::string fittedName(HDC dc, const char* name, int width)
+std::string fittedName(HDC dc, const std::string& name, int width)
 {
     std::string fitted(name);
     fitted.append(4, '\0'); // room for the ellipsis DrawText may write into the copy
@@ -26,8 +27,22 @@ std::string fittedName(HDC dc, const char* name, int width)
     return fitted;
 }
 
+std::string readout(HDC dc, const StatusContent& content, int width)
+{
+    const std::string name = fittedName(dc, content.name, width);
+    StatusValues values;
+    values.name = name;
+    values.sampleRate = content.sampleRate;
+    values.channels = content.channels;
+    values.streamBytes = content.streamBytes;
+    values.frameCount = content.frameCount;
+    values.streamFrameLength = content.streamFrameLength;
+    values.nextFrame = content.nextFrame;
+    return statusText(values);
+}
+
 // Paints the whole readout into dc; used for WM_PAINT and WM_PRINTCLIENT alike.
-void paintStatus(HWND window, HDC dc)
+void paintStatus(HWND window, HDC dc, const StatusContent& content)
 {
     RECT frame;
     GetWindowRect(window, &frame);
@@ -40,42 +55,27 @@ void paintStatus(HWND window, HDC dc)
     DeleteObject(black);
     DrawEdge(dc, &area, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
 
-    const HGDIOBJ oldFont = SelectObject(dc, controlFont);
+    const HGDIOBJ oldFont = SelectObject(dc, controlFont());
     SetTextColor(dc, RGB(0, 255, 0));
     SetBkColor(dc, RGB(0, 0, 0));
-    RECT text{2, 2, width - 2, height - 2};
-
-    const FrameCounters counters = frameCounters();
-    const std::string name = fittedName(dc, displayName, text.right - text.left);
-    StatusValues values;
-    values.name = name;
-    values.sampleRate = streamInfo.sampleRate;
-    values.channels = streamInfo.channels;
-    values.streamBytes = streamInfo.streamBytes;
-    values.frameCount = counters.frameCount;
-    values.streamFrameLength = counters.streamFrameLength;
-    values.nextFrame = counters.nextFrame;
-    const std::string readout = statusText(values);
-    DrawTextA(dc, readout.c_str(), -1, &text, DT_EXPANDTABS | DT_NOPREFIX);
+    RECT text{kTextInset, kTextInset, width - kTextInset, height - kTextInset};
+    DrawTextA(dc, readout(dc, content, text.right - text.left).c_str(), -1, &text, DT_EXPANDTABS | DT_NOPREFIX);
     SelectObject(dc, oldFont);
-}
-
-void onPaint(HWND window)
-{
-    PAINTSTRUCT paint;
-    const HDC dc = BeginPaint(window, &paint);
-    paintStatus(window, dc);
-    EndPaint(window, &paint);
 }
 
 LRESULT CALLBACK statusProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    const StatusContent* content = windowObject<const StatusContent>(window, message, lParam);
     switch (message) {
-    case WM_PAINT:
-        onPaint(window);
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        const HDC dc = BeginPaint(window, &paint);
+        paintStatus(window, dc, *content);
+        EndPaint(window, &paint);
         return 0;
+    }
     case WM_PRINTCLIENT:
-        paintStatus(window, reinterpret_cast<HDC>(wParam));
+        paintStatus(window, reinterpret_cast<HDC>(wParam), *content);
         return 0;
     default:
         return DefWindowProcA(window, message, wParam, lParam);
@@ -84,29 +84,47 @@ LRESULT CALLBACK statusProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 } // namespace
 
-void registerStatusClass(HINSTANCE instance)
+void registerStatusClass()
 {
     WNDCLASSA statusClass{};
     statusClass.style = CS_HREDRAW | CS_VREDRAW;
     statusClass.lpfnWndProc = statusProc;
-    statusClass.hInstance = instance;
-    statusClass.lpszClassName = "ZR_Stat";
+    statusClass.hInstance = programInstance();
+    statusClass.lpszClassName = kStatusClass;
     RegisterClassA(&statusClass);
 }
 
-HWND createStatusDisplay(HWND parent, HINSTANCE instance, int x, int y, int width, int height)
+HWND createStatusDisplay(HWND parent, const StatusContent& content, int x, int y, int width, int height)
 {
-    statusWindow = CreateWindowExA(0, "ZR_Stat", nullptr, WS_CHILD | WS_VISIBLE, x, y, width, height, parent, nullptr,
-                                   instance, nullptr);
-    return statusWindow;
+    return CreateWindowExA(0, kStatusClass, nullptr, WS_CHILD | WS_VISIBLE, x, y, width, height, parent, nullptr,
+                           programInstance(), const_cast<StatusContent*>(&content));
 }
 
-void refreshStatus() { InvalidateRect(statusWindow, nullptr, FALSE); }
+void refreshStatus(HWND status) { InvalidateRect(status, nullptr, FALSE); }
 
-void refreshStatusTime()
+void refreshStatusPosition(HWND status)
 {
-    const RECT position{40, 42, 100, 58};
-    InvalidateRect(statusWindow, &position, FALSE);
+    const auto* content = reinterpret_cast<const StatusContent*>(GetWindowLongPtrA(status, GWLP_USERDATA));
+    if (!content)
+        return;
+    RECT client;
+    GetClientRect(status, &client);
+    const HDC dc = GetDC(status);
+    const HGDIOBJ oldFont = SelectObject(dc, controlFont());
+    // The line that holds the position, counted in the text as it is painted, at the height
+    // DrawText gives each line with this font.
+    const std::string text = readout(dc, *content, client.right - 2 * kTextInset);
+    const size_t position = text.find("Position");
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, oldFont);
+    ReleaseDC(status, dc);
+    if (position == std::string::npos)
+        return;
+    const auto line = static_cast<int>(std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(position), '\n'));
+    const int top = kTextInset + line * metrics.tmHeight;
+    const RECT band{kTextInset, top, client.right - kTextInset, std::min<LONG>(top + metrics.tmHeight, client.bottom)};
+    InvalidateRect(status, &band, FALSE);
 }
 
 } // namespace zarrow::win

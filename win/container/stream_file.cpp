@@ -1,47 +1,35 @@
 #include "win/container/stream_file.hpp"
 
-#include <string>
-
 #include "core/container/container_header.hpp"
-#include "win/app/message_boxes.hpp"
-#include "win/app/player_link.hpp"
+#include "win/shell/file_dialog.hpp"
+#include "win/shell/message_boxes.hpp"
 
 namespace zarrow::win {
 
-StreamInfo streamInfo;
-char filePath[kFileNameSize] = "";
-char displayName[kFileNameSize] = "";
-
 namespace {
 
-HANDLE fileHandle = INVALID_HANDLE_VALUE;
-HANDLE mappingHandle = nullptr;
-const uint8_t* view = nullptr;
-size_t viewSize = 0;
-
-void releaseFile()
+void showCannotOpen(const std::string& path)
 {
-    if (view)
-        UnmapViewOfFile(view);
-    if (mappingHandle)
-        CloseHandle(mappingHandle);
-    if (fileHandle != INVALID_HANDLE_VALUE)
-        CloseHandle(fileHandle);
-    view = nullptr;
-    viewSize = 0;
-    mappingHandle = nullptr;
-    fileHandle = INVALID_HANDLE_VALUE;
-}
-
-void showCannotOpen(const char* path)
-{
-    const std::string text = std::string("Can't open file ") + path + ", check the name and path";
-    showPlayerMessage(text.c_str());
+    showPlayerMessage(("Can't open file " + path + ", check the name and path").c_str());
 }
 
 } // namespace
 
-int openStreamFile(HWND owner, const char* path)
+void StreamFile::release()
+{
+    if (view_)
+        UnmapViewOfFile(view_);
+    if (mapping_)
+        CloseHandle(mapping_);
+    if (file_ != INVALID_HANDLE_VALUE)
+        CloseHandle(file_);
+    view_ = nullptr;
+    viewSize_ = 0;
+    mapping_ = nullptr;
+    file_ = INVALID_HANDLE_VALUE;
+}
+
+StreamFile::Opened StreamFile::open(HWND owner, const char* path, const std::function<void()>& beforeRelease)
 {
     // The name is only taken over once the file has opened, so a failed open leaves the
     // name of the file still loaded on show.
@@ -50,11 +38,11 @@ int openStreamFile(HWND owner, const char* path)
     if (!path) {
         if (!showFileDialog(owner, "Open file for playing", kZarrowFileFilter, newPath, newName,
                             OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST, 0))
-            return 0;
+            return Opened::unchanged;
     } else {
         if (lstrlenA(path) >= kFileNameSize) {
             showCannotOpen(path);
-            return 0;
+            return Opened::unchanged;
         }
         lstrcpyA(newPath, path);
         lstrcpyA(newName, path);
@@ -64,42 +52,42 @@ int openStreamFile(HWND owner, const char* path)
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         showCannotOpen(newPath);
-        return 0;
+        return Opened::unchanged;
     }
 
-    // The decoder reads the stream inside the mapped view: no run may outlive it.
-    if (isPlaying())
-        stopAndWait();
-    releaseFile();
-    lstrcpyA(filePath, newPath);
-    lstrcpyA(displayName, newName);
-
-    fileHandle = file;
-    mappingHandle = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-    if (showSystemError(mappingHandle)) {
-        releaseFile();
-        return 2;
+    beforeRelease();
+    release();
+    displayName_ = newName;
+    if (!map(file) || !parseHeader()) {
+        release();
+        displayName_.clear();
+        return Opened::unplayable;
     }
-    view = static_cast<const uint8_t*>(MapViewOfFile(mappingHandle, FILE_MAP_READ, 0, 0, 0));
-    if (showSystemError(view)) {
-        releaseFile();
-        return 2;
-    }
-    LARGE_INTEGER size{};
-    GetFileSizeEx(file, &size);
-    viewSize = static_cast<size_t>(size.QuadPart);
-    return parseStreamHeader() ? 1 : 2;
+    return Opened::ready;
 }
 
-bool parseStreamHeader()
+bool StreamFile::map(HANDLE file)
 {
-    const HeaderResult result = parseContainerHeader(mappedFile(), streamInfo);
+    file_ = file;
+    mapping_ = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    if (showSystemError(mapping_))
+        return false;
+    view_ = static_cast<const uint8_t*>(MapViewOfFile(mapping_, FILE_MAP_READ, 0, 0, 0));
+    if (showSystemError(view_))
+        return false;
+    LARGE_INTEGER size{};
+    GetFileSizeEx(file, &size);
+    viewSize_ = static_cast<size_t>(size.QuadPart);
+    return true;
+}
+
+bool StreamFile::parseHeader()
+{
+    const HeaderResult result = parseContainerHeader(bytes(), info_);
     if (result == HeaderResult::Ok)
         return true;
     showPlayerMessage(headerMessage(result));
     return false;
 }
-
-std::span<const uint8_t> mappedFile() { return {view, viewSize}; }
 
 } // namespace zarrow::win

@@ -1,14 +1,8 @@
 #include "win/player/wave_output.hpp"
 
-#include <mmsystem.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <mutex>
+#include <new>
 #include <optional>
-
-#include "win/app/message_boxes.hpp"
-#include "win/player/player_state.hpp"
 
 namespace zarrow::win {
 
@@ -17,26 +11,6 @@ namespace {
 // A wait looks at its flags at least this often even if no event came; every stop request and
 // every resume signals the event, so this only bounds a wake-up that was missed.
 constexpr DWORD kWaitSliceMs = 1000;
-
-struct WaveBuffer {
-    WAVEHDR header{};
-    uint8_t* data = nullptr;
-    bool prepared = false;
-};
-
-// The device handle is written by the player thread (open, close) and used by the window
-// thread (pause, resume); the lock keeps a pause from meeting a close. The buffers belong to
-// the player thread, and to File, Exit once no run is under way.
-std::mutex deviceLock;
-HWAVEOUT device = nullptr;
-WaveBuffer buffers[2];
-
-// Signalled by the device when a buffer is done (and at open and close), and by wakePlayer.
-HANDLE deviceEvent()
-{
-    static const HANDLE event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    return event;
-}
 
 WAVEFORMATEX pcmFormat(int32_t channels, int32_t sampleRate, int bits)
 {
@@ -51,15 +25,8 @@ WAVEFORMATEX pcmFormat(int32_t channels, int32_t sampleRate, int bits)
     return format;
 }
 
-MMRESULT openDevice(HWAVEOUT& opened, int32_t channels, int32_t sampleRate, int bits)
-{
-    const WAVEFORMATEX format = pcmFormat(channels, sampleRate, bits);
-    return waveOutOpen(&opened, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(deviceEvent()), 0,
-                       CALLBACK_EVENT);
-}
-
 // What the wave mapper says of itself, for a user whose device takes neither width.
-void showDeviceReport()
+BoxText deviceReport()
 {
     WAVEOUTCAPSA caps{};
     waveOutGetDevCapsA(WAVE_MAPPER, &caps, sizeof caps);
@@ -70,143 +37,173 @@ void showDeviceReport()
                   "Driver ver: %x\nFormats: %x\nChannels: %x\n",
                   static_cast<unsigned>(caps.vDriverVersion & 0xFFFF), static_cast<unsigned>(caps.dwFormats & 0xFFFF),
                   static_cast<unsigned>(caps.wChannels));
-    showPlayerMessage(text);
+    return playerMessage(text);
 }
 
-bool prepareBuffer(HWAVEOUT opened, WaveBuffer& buffer, size_t bytes)
+} // namespace
+
+BoxText waveErrorMessage(MMRESULT result)
 {
-    buffer.data = static_cast<uint8_t*>(std::malloc(bytes));
-    if (!buffer.data)
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    if (showSystemError(buffer.data))
+    char text[256] = "";
+    waveOutGetErrorTextA(result, text, sizeof text);
+    return {"waveOut Error", text};
+}
+
+WaveOutput::WaveOutput() : event_(CreateEventA(nullptr, FALSE, FALSE, nullptr)) {}
+
+WaveOutput::~WaveOutput()
+{
+    close();
+    if (event_)
+        CloseHandle(event_);
+}
+
+int WaveOutput::open(int32_t channels, int32_t sampleRate, int32_t samplesPerBuffer, std::vector<BoxText>& reports)
+{
+    if (!event_) {
+        reports.push_back(systemErrorMessage(ERROR_NOT_ENOUGH_MEMORY));
+        return -1;
+    }
+    ResetEvent(event_);
+    HWAVEOUT opened = nullptr;
+    MMRESULT result = MMSYSERR_NOERROR;
+    int bits = 16;
+    for (; bits >= 8; bits -= 8) {
+        const WAVEFORMATEX format = pcmFormat(channels, sampleRate, bits);
+        result = waveOutOpen(&opened, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(event_), 0, CALLBACK_EVENT);
+        if (result == MMSYSERR_NOERROR)
+            break;
+    }
+    if (result != MMSYSERR_NOERROR) {
+        reports.push_back(waveErrorMessage(result));
+        reports.push_back(deviceReport());
+        return -1;
+    }
+    {
+        const std::lock_guard lock(deviceLock_);
+        device_ = opened;
+        waveOutPause(device_); // held until start, or until a resume after a pause pressed meanwhile
+    }
+    const size_t bytes = static_cast<size_t>(bits / 8) * static_cast<size_t>(samplesPerBuffer);
+    for (Buffer& buffer : buffers_)
+        if (!prepare(buffer, bytes, reports))
+            return -1;
+    return bits;
+}
+
+bool WaveOutput::prepare(Buffer& buffer, size_t bytes, std::vector<BoxText>& reports)
+{
+    try {
+        buffer.data.assign(bytes, 0);
+    } catch (const std::bad_alloc&) {
+        reports.push_back(systemErrorMessage(ERROR_NOT_ENOUGH_MEMORY));
         return false;
+    }
     buffer.header = WAVEHDR{};
-    buffer.header.lpData = reinterpret_cast<LPSTR>(buffer.data);
+    buffer.header.lpData = reinterpret_cast<LPSTR>(buffer.data.data());
     buffer.header.dwBufferLength = static_cast<DWORD>(bytes);
-    if (showWaveError(waveOutPrepareHeader(opened, &buffer.header, sizeof buffer.header)))
+    if (const MMRESULT result = waveOutPrepareHeader(device_, &buffer.header, sizeof buffer.header);
+        result != MMSYSERR_NOERROR) {
+        reports.push_back(waveErrorMessage(result));
         return false;
+    }
     buffer.prepared = true;
     buffer.header.dwFlags |= WHDR_DONE; // free until first queued
     return true;
 }
 
-// The done flag is written by the device's thread.
-bool isDone(const WAVEHDR& header)
-{
-    return (*static_cast<const volatile DWORD*>(&header.dwFlags) & WHDR_DONE) != 0;
-}
-
-} // namespace
-
-int openWaveOutput(int32_t channels, int32_t sampleRate, int32_t samplesPerBuffer)
-{
-    ResetEvent(deviceEvent());
-    HWAVEOUT opened = nullptr;
-    int bits = 16;
-    MMRESULT result = openDevice(opened, channels, sampleRate, bits);
-    if (result != MMSYSERR_NOERROR) {
-        bits = 8;
-        result = openDevice(opened, channels, sampleRate, bits);
-    }
-    if (result != MMSYSERR_NOERROR) {
-        showWaveError(result);
-        showDeviceReport();
-        return -1;
-    }
-    {
-        // A pause pressed before the device was open still holds.
-        const std::lock_guard lock(deviceLock);
-        device = opened;
-        if (paused)
-            waveOutPause(device);
-    }
-    const size_t bytes = static_cast<size_t>(bits / 8) * static_cast<size_t>(samplesPerBuffer);
-    for (WaveBuffer& buffer : buffers)
-        if (!prepareBuffer(opened, buffer, bytes))
-            return -1;
-    return bits;
-}
-
-void closeWaveOutput()
+void WaveOutput::close()
 {
     HWAVEOUT closing = nullptr;
     {
-        const std::lock_guard lock(deviceLock);
-        closing = device;
-        device = nullptr;
+        const std::lock_guard lock(deviceLock_);
+        closing = device_;
+        device_ = nullptr;
     }
     if (!closing)
         return;
     waveOutReset(closing);
-    for (WaveBuffer& buffer : buffers) {
+    for (Buffer& buffer : buffers_) {
         if (buffer.prepared)
             waveOutUnprepareHeader(closing, &buffer.header, sizeof buffer.header);
-        std::free(buffer.data);
-        buffer = WaveBuffer{};
+        buffer = Buffer{};
     }
     waveOutClose(closing);
 }
 
-bool showWaveError(MMRESULT result)
+// The done flag is written by the device's thread.
+bool WaveOutput::isDone(const Buffer& buffer) const
 {
-    if (result == MMSYSERR_NOERROR)
-        return false;
-    char text[256] = "";
-    waveOutGetErrorTextA(result, text, sizeof text);
-    MessageBoxA(nullptr, text, "waveOut Error", MB_ICONEXCLAMATION | MB_SETFOREGROUND);
-    return true;
+    return (*static_cast<const volatile DWORD*>(&buffer.header.dwFlags) & WHDR_DONE) != 0;
 }
 
-void pauseWaveOutput()
-{
-    const std::lock_guard lock(deviceLock);
-    if (device)
-        waveOutPause(device);
-}
-
-void resumeWaveOutput()
-{
-    {
-        const std::lock_guard lock(deviceLock);
-        if (device)
-            waveOutRestart(device);
-    }
-    wakePlayer(); // a buffer held back during the pause goes out now
-}
-
-bool waitForFreeBuffer(int index, const std::atomic<bool>& stop)
+bool WaveOutput::waitForFreeBuffer(int index, const std::atomic<bool>& stop)
 {
     for (;;) {
         if (stop)
             return false;
-        if (isDone(buffers[index].header))
+        if (isDone(buffers_[index]))
             return true;
-        WaitForSingleObject(deviceEvent(), kWaitSliceMs);
+        WaitForSingleObject(event_, kWaitSliceMs);
     }
 }
 
-uint8_t* waveBufferData(int index) { return buffers[index].data; }
-
-QueueResult queueWaveBuffer(int index, uint32_t bytes, const std::atomic<bool>& stop)
+void WaveOutput::waitForAllFree(const std::atomic<bool>& stop)
 {
-    WAVEHDR& header = buffers[index].header;
+    for (int index = 0; index < kBufferCount; ++index)
+        if (!waitForFreeBuffer(index, stop))
+            return;
+}
+
+WaveOutput::Queued WaveOutput::queue(int index, uint32_t bytes, const std::atomic<bool>& stop,
+                                     std::vector<BoxText>& reports)
+{
+    WAVEHDR& header = buffers_[index].header;
     header.dwBufferLength = bytes;
     for (;;) {
         if (stop)
-            return QueueResult::stopped;
+            return Queued::stopped;
         std::optional<MMRESULT> result;
         {
             // Under the lock a pause cannot come between the look at the flag and the write.
-            const std::lock_guard lock(deviceLock);
-            if (!paused)
-                result = waveOutWrite(device, &header, sizeof header);
+            const std::lock_guard lock(deviceLock_);
+            if (!paused_)
+                result = waveOutWrite(device_, &header, sizeof header);
         }
-        if (result)
-            return showWaveError(*result) ? QueueResult::failed : QueueResult::queued;
-        WaitForSingleObject(deviceEvent(), kWaitSliceMs);
+        if (result) {
+            if (*result == MMSYSERR_NOERROR)
+                return Queued::yes;
+            reports.push_back(waveErrorMessage(*result));
+            return Queued::failed;
+        }
+        WaitForSingleObject(event_, kWaitSliceMs);
     }
 }
 
-void wakePlayer() { SetEvent(deviceEvent()); }
+void WaveOutput::start()
+{
+    const std::lock_guard lock(deviceLock_);
+    if (device_ && !paused_)
+        waveOutRestart(device_);
+}
+
+void WaveOutput::pause()
+{
+    const std::lock_guard lock(deviceLock_);
+    paused_ = true;
+    if (device_)
+        waveOutPause(device_);
+}
+
+void WaveOutput::resume()
+{
+    {
+        const std::lock_guard lock(deviceLock_);
+        paused_ = false;
+        if (device_)
+            waveOutRestart(device_);
+    }
+    wake(); // a buffer held back during the pause goes out now
+}
 
 } // namespace zarrow::win

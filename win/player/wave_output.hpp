@@ -1,46 +1,90 @@
 #pragma once
 // The wave-output device of a playing run: opened through the wave mapper at 16 bits (8 bits
-// when the device takes no 16-bit PCM), with two buffers of one frame each that are queued in
-// turn. The device signals an event whenever a buffer is done, so the player thread sleeps
-// while it waits for one instead of polling.
+// when the device takes no 16-bit PCM), with kBufferCount buffers of one frame each that are
+// queued in turn. The device signals an event whenever a buffer is done, so the player thread
+// sleeps while it waits for one instead of polling.
+//
+// The player thread opens, fills, queues and closes; the window thread only pauses and resumes,
+// and wakes the player thread when it asks a run to stop. Failures are not shown here: they are
+// added to the run's reports, which the window thread shows once the run has ended.
 
 #include <windows.h>
+#include <mmsystem.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "win/shell/message_boxes.hpp"
 
 namespace zarrow::win {
 
-// Opens the device for 16-bit PCM, else 8-bit, and prepares both buffers for samplesPerBuffer
-// samples (over all channels); both start free. Returns the bits per sample of the open
-// device, 16 or 8, or -1 when the device or a buffer cannot be set up (the user has been told;
-// what was set up stays for closeWaveOutput). Opens a paused device when a pause is on.
-int openWaveOutput(int32_t channels, int32_t sampleRate, int32_t samplesPerBuffer);
+class WaveOutput {
+public:
+    static constexpr int kBufferCount = 2;
 
-// Stops the device, releases both buffers and closes it; does nothing when it is not open.
-void closeWaveOutput();
+    WaveOutput();
+    ~WaveOutput();
+    WaveOutput(const WaveOutput&) = delete;
+    WaveOutput& operator=(const WaveOutput&) = delete;
 
-// For a wave-output result: false when it is MMSYSERR_NOERROR; otherwise shows the
-// platform's text for it in a box captioned "waveOut Error" and returns true.
-bool showWaveError(MMRESULT result);
+    // Player thread. Opens the device for 16-bit PCM, else 8-bit, and prepares the buffers for
+    // samplesPerBuffer samples (over all channels); all start free. Returns the bits per sample
+    // of the open device, 16 or 8, or -1 when the device or a buffer cannot be set up (the
+    // reports say why; what was set up stays for close). The device is opened held: it takes
+    // buffers but sounds nothing until start, so that it starts with every buffer queued.
+    int open(int32_t channels, int32_t sampleRate, int32_t samplesPerBuffer, std::vector<BoxText>& reports);
+    // Lets the device sound what it holds, unless a pause is on (resume lets it then).
+    void start();
+    // Stops the device, releases the buffers and closes it; does nothing when it is not open.
+    void close();
 
-// Pause and resume, from the window thread; nothing happens to the device while none is open.
-void pauseWaveOutput();
-void resumeWaveOutput();
+    // Waits until buffer index is free. Returns false, at once, when stop is set before or
+    // while it waits.
+    bool waitForFreeBuffer(int index, const std::atomic<bool>& stop);
+    // Waits until every buffer is free (the device has played all it was given), or stop is set.
+    void waitForAllFree(const std::atomic<bool>& stop);
+    // The sample bytes of buffer index: one frame of the open device's width.
+    uint8_t* bufferData(int index) { return buffers_[index].data.data(); }
 
-// Waits until buffer index (0 or 1) is free. Returns false, at once, when stop is set
-// before or while it waits.
-bool waitForFreeBuffer(int index, const std::atomic<bool>& stop);
+    // Queues the first bytes of buffer index, once no pause is on: a device that is written to
+    // while paused may start again by itself. Returns at once when stop is set.
+    enum class Queued { yes, stopped, failed }; // failed: the device refused it (reported)
+    Queued queue(int index, uint32_t bytes, const std::atomic<bool>& stop, std::vector<BoxText>& reports);
 
-// The sample bytes of buffer index: one frame of the open device's width.
-uint8_t* waveBufferData(int index);
+    // Window thread. A pause holds from now until resume, for this run's device and a device
+    // opened later in the run; nothing happens to a device that is not open.
+    void pause();
+    void resume();
+    bool paused() const { return paused_; }
+    // Before a run starts: no pause is on.
+    void clearPause() { paused_ = false; }
 
-// Queues the first bytes of buffer index, once no pause is on: a device that is written to
-// while paused may start again by itself. Returns at once when stop is set.
-enum class QueueResult { queued, stopped, failed }; // failed: the device refused it (the user has been told)
-QueueResult queueWaveBuffer(int index, uint32_t bytes, const std::atomic<bool>& stop);
+    // Wakes the player thread from a wait, so that it looks at its stop flag.
+    void wake() { SetEvent(event_); }
 
-// Wakes the player thread from a wait for a buffer, so that it looks at its stop flag.
-void wakePlayer();
+private:
+    struct Buffer {
+        WAVEHDR header{};
+        std::vector<uint8_t> data;
+        bool prepared = false;
+    };
+
+    bool prepare(Buffer& buffer, size_t bytes, std::vector<BoxText>& reports);
+    bool isDone(const Buffer& buffer) const;
+
+    // Signalled by the device when a buffer is done (and at open and close), and by wake.
+    HANDLE event_ = nullptr;
+    // Keeps a pause or resume from meeting an open or close of the device.
+    std::mutex deviceLock_;
+    HWAVEOUT device_ = nullptr;
+    std::atomic<bool> paused_{false};
+    std::array<Buffer, kBufferCount> buffers_;
+};
+
+// For a wave-output result: what the box "waveOut Error" says of it.
+BoxText waveErrorMessage(MMRESULT result);
 
 } // namespace zarrow::win

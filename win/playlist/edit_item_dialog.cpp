@@ -2,25 +2,28 @@
 
 #include <commdlg.h>
 
-#include "win/app/app_globals.hpp"
-#include "win/container/file_dialog.hpp"
+#include "win/shell/file_dialog.hpp"
+#include "win/shell/program_resources.hpp"
+#include "win/shell/window_object.hpp"
 #include "win/resources/resource_ids.h"
 
 namespace zarrow::win {
 
-PlaylistField editFileName{};
-PlaylistField editComment{};
-
 namespace {
+
+struct EditedFields {
+    PlaylistField& fileName;
+    PlaylistField& comment;
+};
 
 constexpr int kFieldLimit = static_cast<int>(kPlaylistFieldMaxText);
 
-void onInitDialog(HWND dialog)
+void onInitDialog(HWND dialog, const EditedFields& fields)
 {
     SendDlgItemMessageA(dialog, IDC_ITEM_FILE, EM_LIMITTEXT, kFieldLimit, 0);
     SendDlgItemMessageA(dialog, IDC_ITEM_COMMENT, EM_LIMITTEXT, kFieldLimit, 0);
-    SetDlgItemTextA(dialog, IDC_ITEM_FILE, editFileName.data());
-    SetDlgItemTextA(dialog, IDC_ITEM_COMMENT, editComment.data());
+    SetDlgItemTextA(dialog, IDC_ITEM_FILE, fields.fileName.data());
+    SetDlgItemTextA(dialog, IDC_ITEM_COMMENT, fields.comment.data());
 }
 
 void readField(HWND dialog, int id, PlaylistField& field)
@@ -43,17 +46,18 @@ void onBrowse(HWND dialog)
     SetDlgItemTextA(dialog, IDC_ITEM_COMMENT, title);
 }
 
-INT_PTR CALLBACK editItemProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+INT_PTR CALLBACK editItemProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    EditedFields* fields = dialogObject<EditedFields>(dialog, message, lParam);
     switch (message) {
     case WM_INITDIALOG:
-        onInitDialog(dialog);
+        onInitDialog(dialog, *fields);
         return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDOK:
-            readField(dialog, IDC_ITEM_FILE, editFileName);
-            readField(dialog, IDC_ITEM_COMMENT, editComment);
+            readField(dialog, IDC_ITEM_FILE, fields->fileName);
+            readField(dialog, IDC_ITEM_COMMENT, fields->comment);
             EndDialog(dialog, 1);
             break;
         case IDCANCEL: EndDialog(dialog, 0); break;
@@ -68,9 +72,11 @@ INT_PTR CALLBACK editItemProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 
 } // namespace
 
-bool runEditItemDialog(HWND owner)
+bool runEditItemDialog(HWND owner, PlaylistField& fileName, PlaylistField& comment)
 {
-    return DialogBoxParamA(appInstance, MAKEINTRESOURCEA(IDD_EDIT_ITEM), owner, editItemProc, 0) == 1;
+    EditedFields fields{fileName, comment};
+    return DialogBoxParamA(programInstance(), MAKEINTRESOURCEA(IDD_EDIT_ITEM), owner, editItemProc,
+                           reinterpret_cast<LPARAM>(&fields)) == 1;
 }
 
 } // namespace zarrow::win

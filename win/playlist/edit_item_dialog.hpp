@@ -1,7 +1,5 @@
 #pragma once
-// The "Edit/Insert item" dialog: a file name with a Browse button, and a comment. It edits two
-// buffers that keep their text from one dialog to the next, so Insert offers the last values
-// edited or inserted.
+// The "Edit/Insert item" dialog: a file name with a Browse button, and a comment.
 
 #include <windows.h>
 
@@ -9,12 +7,8 @@
 
 namespace zarrow::win {
 
-// The dialog's buffers: filled by the caller before, read by the caller after the dialog.
-extern PlaylistField editFileName;
-extern PlaylistField editComment;
-
-// Runs the modal dialog over owner. True on Ok (the buffers then hold the edits, at most 255
-// characters each); false on Cancel (the buffers are unchanged).
-bool runEditItemDialog(HWND owner);
+// Runs the modal dialog over owner, starting from fileName and comment. True on Ok (the two
+// then hold the edits, at most 255 characters each); false on Cancel (they are unchanged).
+bool runEditItemDialog(HWND owner, PlaylistField& fileName, PlaylistField& comment);
 
 } // namespace zarrow::win

@@ -3,8 +3,8 @@
 #include <windows.h>
 
 #include "core/playlist/playlist_file.hpp"
-#include "win/app/program_path.hpp"
-#include "win/app/system_text.hpp"
+#include "win/shell/program_path.hpp"
+#include "win/shell/system_text.hpp"
 
 namespace zarrow::win {
 

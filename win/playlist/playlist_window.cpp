@@ -2,17 +2,14 @@
 
 #include <commctrl.h>
 
+#include <new>
 #include <string>
 
-#include "core/playlist/playlist_entry.hpp"
-#include "win/app/app_globals.hpp"
-#include "win/app/message_boxes.hpp"
-#include "win/app/tool_window.hpp"
-#include "win/app/tool_windows.hpp"
 #include "win/playlist/edit_item_dialog.hpp"
-#include "win/playlist/playlist_player.hpp"
-#include "win/playlist/playlist_store.hpp"
-#include "win/settings/registry_settings.hpp"
+#include "win/shell/message_boxes.hpp"
+#include "win/shell/program_resources.hpp"
+#include "win/shell/tool_window.hpp"
+#include "win/shell/window_object.hpp"
 
 namespace zarrow::win {
 
@@ -21,44 +18,29 @@ namespace {
 constexpr const char* kPlaylistClass = "ZR_PlayList";
 constexpr int kClientHeight = 165;
 const ToolWindowKind kKind{kPlaylistClass, "Play List", 284, 202, {PlayerSettings::Playlist{}.x, PlayerSettings::Playlist{}.y}};
-const ToolWindowSettings kSettings{playerSettings.playlist.show, playerSettings.playlist.x, playerSettings.playlist.y};
 
-// The one Play list window's state. Each list item owns its entry (the item's parameter); the
-// entry is freed when the item is deleted.
-struct ListState {
-    HWND list = nullptr;
-    PlaylistSource source = PlaylistSource::missing;
-    std::string readFailure; // why the file could not be read, when it could not
-    bool changed = false;    // the list differs from the file
-    bool failureShown = false; // a failed save has been reported since the last good one
-};
-ListState state;
+ToolWindowSettings toolSettings(PlayerSettings::Playlist& settings) { return {settings.show, settings.x, settings.y}; }
 
-HWND createControl(HWND window, const char* className, const char* text, DWORD style, int id, int x, int y, int width,
-                   int height)
-{
-    const HWND control = CreateWindowExA(WS_EX_LEFT, className, text, style, x, y, width, height, window,
-                                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), appInstance, nullptr);
-    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(controlFont), FALSE);
-    return control;
-}
+bool isChecked(HWND window, int id) { return IsDlgButtonChecked(window, id) == BST_CHECKED; }
 
-PlaylistEntry* entryOf(int index)
+} // namespace
+
+PlaylistEntry* PlaylistWindow::entryOf(int index) const
 {
     LVITEMA item{};
     item.mask = LVIF_PARAM;
     item.iItem = index;
-    if (!SendMessageA(state.list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)))
+    if (!SendMessageA(list_, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)))
         return nullptr;
     return reinterpret_cast<PlaylistEntry*>(item.lParam);
 }
 
-int itemCount() { return static_cast<int>(SendMessageA(state.list, LVM_GETITEMCOUNT, 0, 0)); }
+int PlaylistWindow::itemCount() const { return static_cast<int>(SendMessageA(list_, LVM_GETITEMCOUNT, 0, 0)); }
 
-int firstSelected() { return static_cast<int>(SendMessageA(state.list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)); }
+int PlaylistWindow::firstSelected() const { return static_cast<int>(SendMessageA(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)); }
 
 // Inserts a copy of the entry as item index; false when there is no memory for it.
-bool insertItem(int index, const PlaylistEntry& entry)
+bool PlaylistWindow::insertItem(int index, const PlaylistEntry& entry)
 {
     auto* owned = new (std::nothrow) PlaylistEntry(entry);
     if (showSystemError(owned))
@@ -69,14 +51,14 @@ bool insertItem(int index, const PlaylistEntry& entry)
     item.pszText = LPSTR_TEXTCALLBACKA;
     item.cchTextMax = static_cast<int>(kPlaylistFieldSize);
     item.lParam = reinterpret_cast<LPARAM>(owned);
-    if (SendMessageA(state.list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)) < 0) {
+    if (SendMessageA(list_, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)) < 0) {
         delete owned;
         return false;
     }
     return true;
 }
 
-std::vector<PlaylistEntry> entriesInOrder()
+std::vector<PlaylistEntry> PlaylistWindow::entriesInOrder() const
 {
     std::vector<PlaylistEntry> entries;
     for (int index = 0, count = itemCount(); index < count; ++index)
@@ -85,22 +67,22 @@ std::vector<PlaylistEntry> entriesInOrder()
     return entries;
 }
 
-void reportSaveFailure(const std::string& text)
+void PlaylistWindow::reportSaveFailure(const std::string& text)
 {
-    if (state.failureShown)
+    if (failureShown_)
         return;
-    state.failureShown = true;
+    failureShown_ = true;
     showPlayerMessage(text.c_str());
 }
 
 // Writes the list when it differs from the file. A file that exists but could not be read is
 // never written over: it may hold a list this window never saw.
-void saveList()
+void PlaylistWindow::saveList()
 {
-    if (!state.changed)
+    if (!changed_)
         return;
-    if (state.source == PlaylistSource::unreadable) {
-        reportSaveFailure("Can't read the play list file " + playlistFilePath() + " (" + state.readFailure +
+    if (source_ == PlaylistSource::unreadable) {
+        reportSaveFailure("Can't read the play list file " + playlistFilePath() + " (" + readFailure_ +
                           "), so changes to the list are not saved.");
         return;
     }
@@ -109,31 +91,31 @@ void saveList()
         reportSaveFailure("Can't save the play list to " + playlistFilePath() + ": " + failure);
         return;
     }
-    state.changed = false;
-    state.failureShown = false;
+    changed_ = false;
+    failureShown_ = false;
 }
 
-void listChanged()
+void PlaylistWindow::listChanged()
 {
-    state.changed = true;
+    changed_ = true;
     saveList();
 }
 
-void loadList()
+void PlaylistWindow::loadList()
 {
     LoadedPlaylist loaded = loadPlaylistFile(playlistFilePath());
-    state.source = loaded.source;
-    state.readFailure = loaded.failure;
-    state.changed = false;
-    state.failureShown = false;
+    source_ = loaded.source;
+    readFailure_ = loaded.failure;
+    changed_ = false;
+    failureShown_ = false;
     for (const PlaylistEntry& entry : loaded.entries)
         if (!insertItem(itemCount(), entry))
             break;
 }
 
-LRESULT onCreate(HWND window)
+void PlaylistWindow::onCreate(HWND window)
 {
-    constexpr DWORD kButton = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    constexpr DWORD kButton = WS_TABSTOP;
     constexpr DWORD kCheckBox = kButton | BS_AUTOCHECKBOX;
     createControl(window, "button", "Insert", kButton | BS_DEFPUSHBUTTON, kPlaylistInsertId, 4, 142, 68, 20);
     createControl(window, "button", "Delete", kButton, kPlaylistDeleteId, 104, 142, 68, 20);
@@ -141,11 +123,11 @@ LRESULT onCreate(HWND window)
     createControl(window, "button", "Infinite loop", kCheckBox, kPlaylistLoopId, 4, 121, 84, 12);
     createControl(window, "button", "Random play", kCheckBox, kPlaylistRandomId, 94, 121, 84, 12);
     createControl(window, "button", "Selected only", kCheckBox, kPlaylistSelectedOnlyId, 184, 121, 84, 12);
-    state.list = createControl(window, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS,
+    list_ = createControl(window, WC_LISTVIEWA, "", WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS,
                                kPlaylistListId, 4, 4, 268, 110);
 
     RECT listClient;
-    GetClientRect(state.list, &listClient);
+    GetClientRect(list_, &listClient);
     const char* titles[] = {"File", "Comment"};
     for (int column = 0; column < 2; ++column) {
         LVCOLUMNA format{};
@@ -154,84 +136,84 @@ LRESULT onCreate(HWND window)
         format.cx = (listClient.right - listClient.left) / 2;
         format.pszText = const_cast<char*>(titles[column]);
         format.iSubItem = column;
-        SendMessageA(state.list, LVM_INSERTCOLUMNA, column, reinterpret_cast<LPARAM>(&format));
+        SendMessageA(list_, LVM_INSERTCOLUMNA, column, reinterpret_cast<LPARAM>(&format));
     }
 
     loadList();
-    CheckDlgButton(window, kPlaylistLoopId, playerSettings.playlist.infiniteLoop ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(window, kPlaylistRandomId, playerSettings.playlist.randomPlay ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(window, kPlaylistSelectedOnlyId, playerSettings.playlist.selectedOnly ? BST_CHECKED : BST_UNCHECKED);
-
-    // The client area is 165 pixels high whatever the caption height is.
-    RECT outer;
-    RECT client;
-    GetWindowRect(window, &outer);
-    GetClientRect(window, &client);
-    MoveWindow(window, outer.left, outer.top, outer.right - outer.left,
-               (outer.bottom - outer.top) - (client.bottom - client.top) + kClientHeight, TRUE);
-    return 0;
+    CheckDlgButton(window, kPlaylistLoopId, settings_.infiniteLoop ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(window, kPlaylistRandomId, settings_.randomPlay ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(window, kPlaylistSelectedOnlyId, settings_.selectedOnly ? BST_CHECKED : BST_UNCHECKED);
+    setClientHeight(window, kClientHeight);
+    player_.attach(window);
 }
 
-void storeOptions(HWND window)
+void PlaylistWindow::storeOptions(HWND window)
 {
-    playerSettings.playlist.infiniteLoop = IsDlgButtonChecked(window, kPlaylistLoopId) == BST_CHECKED ? 1 : 0;
-    playerSettings.playlist.randomPlay = IsDlgButtonChecked(window, kPlaylistRandomId) == BST_CHECKED ? 1 : 0;
-    playerSettings.playlist.selectedOnly = IsDlgButtonChecked(window, kPlaylistSelectedOnlyId) == BST_CHECKED ? 1 : 0;
+    settings_.infiniteLoop = isChecked(window, kPlaylistLoopId) ? 1 : 0;
+    settings_.randomPlay = isChecked(window, kPlaylistRandomId) ? 1 : 0;
+    settings_.selectedOnly = isChecked(window, kPlaylistSelectedOnlyId) ? 1 : 0;
 }
 
 // The list is saved before anything else, so that it is kept whatever happens after: a list
 // read from the file is always written back, in whole records. The options, the place and
-// `show` are recorded whether the file could be written or not.
-void onDestroy(HWND window)
+// `show` are recorded whether the file could be written or not. A run of the playlist player
+// goes on: it plays from the list as it was when Play was pressed.
+void PlaylistWindow::onDestroy(HWND window)
 {
-    stopPlaylistPlayer();
-    if (state.source == PlaylistSource::read)
-        state.changed = true;
+    player_.detach();
+    if (source_ == PlaylistSource::read)
+        changed_ = true;
     saveList();
     storeOptions(window);
-    recordToolWindowClosed(window, kSettings);
-    SendMessageA(state.list, LVM_DELETEALLITEMS, 0, 0); // frees the entries
-    state.list = nullptr;
+    recordToolWindowClosed(window, toolSettings(settings_));
+    SendMessageA(list_, LVM_DELETEALLITEMS, 0, 0); // frees the entries
+    list_ = nullptr;
 }
 
 // Before the first selected item; at the end when none is selected.
-void onInsert(HWND window)
+void PlaylistWindow::onInsert(HWND window)
 {
-    if (!runEditItemDialog(window))
+    if (!runEditItemDialog(window, editFileName_, editComment_) || !list_)
         return;
     const int selected = firstSelected();
-    const PlaylistEntry entry = makePlaylistEntry(playlistFieldText(editFileName), playlistFieldText(editComment));
+    const PlaylistEntry entry = makePlaylistEntry(playlistFieldText(editFileName_), playlistFieldText(editComment_));
     if (insertItem(selected >= 0 ? selected : itemCount(), entry))
         listChanged();
 }
 
-void onEdit(HWND window)
+void PlaylistWindow::onEdit(HWND window)
 {
     const int selected = firstSelected();
     PlaylistEntry* entry = selected >= 0 ? entryOf(selected) : nullptr;
     if (!entry)
         return;
-    editFileName = entry->fileName;
-    editComment = entry->comment;
-    if (!runEditItemDialog(window))
+    editFileName_ = entry->fileName;
+    editComment_ = entry->comment;
+    if (!runEditItemDialog(window, editFileName_, editComment_))
         return;
-    entry->fileName = editFileName;
-    entry->comment = editComment;
-    InvalidateRect(state.list, nullptr, TRUE);
+    // The dialog's message loop may have let the item go (the window closed meanwhile).
+    entry = list_ ? entryOf(selected) : nullptr;
+    if (!entry)
+        return;
+    entry->fileName = editFileName_;
+    entry->comment = editComment_;
+    InvalidateRect(list_, nullptr, TRUE);
     listChanged();
 }
 
-void onDelete()
+void PlaylistWindow::onDelete()
 {
     bool deleted = false;
     for (int selected = firstSelected(); selected >= 0; selected = firstSelected()) {
-        if (!SendMessageA(state.list, LVM_DELETEITEM, selected, 0))
+        if (!SendMessageA(list_, LVM_DELETEITEM, selected, 0))
             break;
         deleted = true;
     }
     if (deleted)
         listChanged();
 }
+
+namespace {
 
 int CALLBACK compareEntries(LPARAM first, LPARAM second, LPARAM column)
 {
@@ -244,7 +226,9 @@ int CALLBACK compareEntries(LPARAM first, LPARAM second, LPARAM column)
     }
 }
 
-void onListNotify(HWND window, NMHDR* header)
+} // namespace
+
+void PlaylistWindow::onListNotify(HWND window, NMHDR* header)
 {
     switch (header->code) {
     case LVN_GETDISPINFOA: {
@@ -255,7 +239,7 @@ void onListNotify(HWND window, NMHDR* header)
         break;
     }
     case LVN_COLUMNCLICK:
-        SendMessageA(state.list, LVM_SORTITEMS, reinterpret_cast<NMLISTVIEW*>(header)->iSubItem,
+        SendMessageA(list_, LVM_SORTITEMS, reinterpret_cast<NMLISTVIEW*>(header)->iSubItem,
                      reinterpret_cast<LPARAM>(compareEntries));
         listChanged();
         break;
@@ -265,12 +249,29 @@ void onListNotify(HWND window, NMHDR* header)
     }
 }
 
-void onCommand(HWND window, int id)
+// Play starts a run over the list as it stands; while one runs the button is Stop.
+void PlaylistWindow::onPlay(HWND window)
+{
+    if (player_.running()) {
+        player_.stop();
+        return;
+    }
+    PlaylistPlayer::Snapshot snapshot;
+    for (int index = 0, count = itemCount(); index < count; ++index) {
+        const PlaylistEntry* entry = entryOf(index);
+        snapshot.fileNames.emplace_back(entry ? std::string(playlistFieldText(entry->fileName)) : std::string());
+        snapshot.selected.push_back(SendMessageA(list_, LVM_GETITEMSTATE, index, LVIS_SELECTED) & LVIS_SELECTED ? 1 : 0);
+    }
+    player_.start(std::move(snapshot), {isChecked(window, kPlaylistLoopId), isChecked(window, kPlaylistRandomId),
+                                        isChecked(window, kPlaylistSelectedOnlyId)});
+}
+
+void PlaylistWindow::onCommand(HWND window, int id)
 {
     switch (id) {
     case kPlaylistInsertId: onInsert(window); break;
     case kPlaylistDeleteId: onDelete(); break;
-    case kPlaylistPlayId: onPlaylistPlayButton(window); break;
+    case kPlaylistPlayId: onPlay(window); break;
     case kPlaylistLoopId:
     case kPlaylistRandomId:
     case kPlaylistSelectedOnlyId: storeOptions(window); break;
@@ -278,55 +279,40 @@ void onCommand(HWND window, int id)
     }
 }
 
-LRESULT CALLBACK playlistProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK PlaylistWindow::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    PlaylistWindow* self = windowObject<PlaylistWindow>(window, message, lParam);
     switch (message) {
     case WM_CREATE:
-        return onCreate(window);
+        self->onCreate(window);
+        return 0;
     case WM_DESTROY:
-        onDestroy(window);
+        self->onDestroy(window);
         return 0;
     case WM_NOTIFY: {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
-        if (header->idFrom == kPlaylistListId && state.list)
-            onListNotify(window, header);
+        if (header->idFrom == kPlaylistListId && self->list_)
+            self->onListNotify(window, header);
         return 0;
     }
     case WM_COMMAND:
-        onCommand(window, LOWORD(wParam));
+        self->onCommand(window, LOWORD(wParam));
         break;
-    case kPlaylistRunEndedMessage:
-        onPlaylistRunEnded(window, wParam);
-        return 0;
     default:
         break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-} // namespace
+void PlaylistWindow::registerClass() { registerToolWindowClass(programInstance(), kPlaylistClass, procedure); }
 
-void registerPlaylistClass(HINSTANCE instance) { registerToolWindowClass(instance, kPlaylistClass, playlistProc); }
-
-void createPlaylistWindow(HWND owner)
+void PlaylistWindow::createIfShown(HWND owner)
 {
-    if (playerSettings.playlist.show)
-        createToolWindow(owner, kKind, kSettings);
+    if (settings_.show)
+        createToolWindow(owner, kKind, toolSettings(settings_), this);
 }
 
-void showPlaylist(HWND owner) { showToolWindow(owner, kKind, kSettings); }
-
-PlaylistSnapshot takePlaylistSnapshot(HWND)
-{
-    PlaylistSnapshot snapshot;
-    for (int index = 0, count = itemCount(); index < count; ++index) {
-        const PlaylistEntry* entry = entryOf(index);
-        snapshot.fileNames.emplace_back(entry ? std::string(playlistFieldText(entry->fileName)) : std::string());
-        snapshot.selected.push_back(
-            SendMessageA(state.list, LVM_GETITEMSTATE, index, LVIS_SELECTED) & LVIS_SELECTED ? 1 : 0);
-    }
-    return snapshot;
-}
+void PlaylistWindow::show(HWND owner) { showToolWindow(owner, kKind, toolSettings(settings_), this); }
 
 void showPlaylistRunning(HWND window, bool running)
 {

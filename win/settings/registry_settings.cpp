@@ -4,12 +4,10 @@
 
 #include "core/settings/settings_layout.hpp"
 #include "core/settings/settings_store.hpp"
-#include "win/app/program_path.hpp"
+#include "win/shell/program_path.hpp"
 #include "win/settings/file_type.hpp"
 
 namespace zarrow::win {
-
-PlayerSettings playerSettings;
 
 namespace {
 
@@ -81,17 +79,19 @@ private:
 
 } // namespace
 
-void loadSettings()
+PlayerSettings loadSettings()
 {
     registerFileType(programPath());
     RegistryStore store;
-    zarrow::loadSettings(store, playerSettings);
+    PlayerSettings settings;
+    zarrow::loadSettings(store, settings);
+    return settings;
 }
 
-void saveSettings()
+void saveSettings(const PlayerSettings& settings)
 {
     RegistryStore store;
-    zarrow::saveSettings(store, playerSettings);
+    zarrow::saveSettings(store, settings);
 }
 
 } // namespace zarrow::win

@@ -5,14 +5,12 @@
 
 namespace zarrow::win {
 
-// Loaded once before any window exists, saved once after the message loop.
-extern PlayerSettings playerSettings;
-
-// Registers the ".zr" file type, then fills playerSettings from the settings key
+// Registers the ".zr" file type, then reads the settings from the settings key
 // (HKEY_LOCAL_MACHINE\SOFTWARE\Morvane\DUruzo), writing the defaults into subkeys made now.
-void loadSettings();
+// Read once before any window exists, saved once after the message loop.
+PlayerSettings loadSettings();
 
-// Writes every value of playerSettings to the settings key.
-void saveSettings();
+// Writes every value of settings to the settings key.
+void saveSettings(const PlayerSettings& settings);
 
 } // namespace zarrow::win

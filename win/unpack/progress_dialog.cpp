@@ -3,9 +3,9 @@
 #include <commctrl.h>
 
 #include "core/unpack/unpack_run.hpp"
-#include "win/app/app_globals.hpp"
-#include "win/player/player_state.hpp"
 #include "win/resources/resource_ids.h"
+#include "win/shell/program_resources.hpp"
+#include "win/shell/window_object.hpp"
 
 namespace zarrow::win {
 
@@ -13,105 +13,72 @@ namespace {
 
 constexpr size_t kTextSize = 256;
 
-// Written by the starter before the dialog thread exists; the bar and the dialog by the
-// dialog thread before it sets the ready event.
-HWND dialogWindow = nullptr;
-HWND progressBar = nullptr;
-char progressText[kTextSize] = "";
-int64_t progressTotal = 0;
-int32_t progressShiftBits = 0;
-HANDLE readyEvent = nullptr;
-HANDLE dialogThread = nullptr;
-
 // A text longer than the line keeps its end, where the file's name is.
-void keepText(const std::string& text)
+std::string fitted(const std::string& text)
 {
-    if (text.size() < kTextSize) {
-        lstrcpynA(progressText, text.c_str(), kTextSize);
-        return;
-    }
-    const std::string shortened = "..." + text.substr(text.size() - (kTextSize - 4));
-    lstrcpynA(progressText, shortened.c_str(), kTextSize);
+    if (text.size() < kTextSize)
+        return text;
+    return "..." + text.substr(text.size() - (kTextSize - 4));
 }
 
-void onInitDialog(HWND dialog)
-{
-    dialogWindow = dialog;
-    SetDlgItemTextA(dialog, IDC_PROGRESS_TEXT, progressText);
-    progressBar = CreateWindowExA(0, PROGRESS_CLASSA, nullptr, WS_CHILD | WS_VISIBLE, 8, 34, 268, 10, dialog, nullptr,
-                                  appInstance, nullptr);
-    SendMessageA(progressBar, PBM_SETRANGE, 0, MAKELPARAM(0, static_cast<WORD>(progressTotal >> progressShiftBits)));
-    SetEvent(readyEvent);
-}
+} // namespace
 
-// Cancel, and the run's own close: both end the dialog and stop the run.
-void onCancel(HWND dialog)
+INT_PTR CALLBACK ProgressDialog::procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    EndDialog(dialog, 0);
-    requestStop();
-}
-
-INT_PTR CALLBACK progressProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
-{
+    ProgressDialog* self = dialogObject<ProgressDialog>(dialog, message, lParam);
     switch (message) {
     case WM_INITDIALOG:
-        onInitDialog(dialog);
+        SetDlgItemTextA(dialog, IDC_PROGRESS_TEXT, self->text_.c_str());
+        self->bar_ = CreateWindowExA(0, PROGRESS_CLASSA, nullptr, WS_CHILD | WS_VISIBLE, 8, 34, 268, 10, dialog,
+                                     nullptr, programInstance(), nullptr);
+        SendMessageA(self->bar_, PBM_SETRANGE, 0, MAKELPARAM(0, static_cast<WORD>(self->steps_)));
         return TRUE;
     case WM_COMMAND:
-        if (LOWORD(wParam) == IDCANCEL)
-            onCancel(dialog);
+        if (LOWORD(wParam) == IDCANCEL && self) {
+            // Closed first: onCancel may end the run, whose end closes the dialog too.
+            const std::function<void()> onCancel = self->onCancel_;
+            self->close();
+            if (onCancel)
+                onCancel();
+        }
         return FALSE;
     default:
         return FALSE;
     }
 }
 
-DWORD WINAPI dialogThreadMain(void* owner)
+void ProgressDialog::open(HWND owner, int64_t total, const std::string& text, std::function<void()> onCancel)
 {
-    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_IDLE);
-    DialogBoxParamA(appInstance, MAKEINTRESOURCEA(IDD_PROGRESS), static_cast<HWND>(owner), progressProc, 0);
-    return 0;
-}
-
-} // namespace
-
-void startProgressDialog(int64_t total, HWND owner, const std::string& text)
-{
-    progressTotal = total;
-    progressShiftBits = progressShift(total);
-    keepText(text);
-    dialogWindow = nullptr;
-    progressBar = nullptr;
-    readyEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    if (!readyEvent)
+    close();
+    text_ = fitted(text);
+    steps_ = static_cast<int32_t>(total >> progressShift(total));
+    onCancel_ = std::move(onCancel);
+    owner_ = owner;
+    dialog_ = CreateDialogParamA(programInstance(), MAKEINTRESOURCEA(IDD_PROGRESS), owner, procedure,
+                                 reinterpret_cast<LPARAM>(this));
+    if (!dialog_)
         return;
-    dialogThread = CreateThread(nullptr, 0, dialogThreadMain, owner, 0, nullptr);
-    if (dialogThread) {
-        // A dialog that cannot be made ends its thread without ever being ready.
-        const HANDLE waits[] = {readyEvent, dialogThread};
-        WaitForMultipleObjects(2, waits, FALSE, INFINITE);
-    }
-    CloseHandle(readyEvent);
-    readyEvent = nullptr;
+    EnableWindow(owner_, FALSE);
+    ShowWindow(dialog_, SW_SHOW);
 }
 
-void setProgress(int64_t position)
+void ProgressDialog::setStep(int64_t step)
 {
-    if (progressBar)
-        SendMessageA(progressBar, PBM_SETPOS, static_cast<WPARAM>(position >> progressShiftBits), 0);
+    if (bar_)
+        SendMessageA(bar_, PBM_SETPOS, static_cast<WPARAM>(step), 0);
 }
 
-void closeProgressDialog()
+void ProgressDialog::close()
 {
-    if (dialogWindow)
-        SendMessageA(dialogWindow, WM_COMMAND, IDCANCEL, 0);
-    if (dialogThread) {
-        WaitForSingleObject(dialogThread, INFINITE);
-        CloseHandle(dialogThread);
-        dialogThread = nullptr;
-    }
-    dialogWindow = nullptr;
-    progressBar = nullptr;
+    if (!dialog_)
+        return;
+    // The owner first, so that the system gives it the activation the dialog leaves.
+    EnableWindow(owner_, TRUE);
+    const HWND closing = dialog_;
+    dialog_ = nullptr;
+    bar_ = nullptr;
+    onCancel_ = nullptr;
+    DestroyWindow(closing);
 }
 
 } // namespace zarrow::win

@@ -73,26 +73,42 @@ TEST(DecoderAgainstReference, HalfSyncsAreSkipped)
     EXPECT_FALSE(pair.reference().undefinedCaseSeen);
 }
 
-// Sync patterns planted at random bit positions in random garbage: each is decoded as a frame
-// of garbage. Compared as far as the garbage stays within documented behaviour.
+// Frames planted at random bit positions in random garbage: the sync search finds each frame
+// wherever it starts, and every frame is compared, in order and after seeks. (Garbage after a
+// sync is not compared: it soon reaches an envelope run past step 63, whose result no decoder
+// documents.)
 TEST(DecoderAgainstReference, SyncPatternsInGarbage)
 {
+    constexpr int kPlanted = 4;
+    int compared = 0;
     for (uint32_t seed = 0; seed < 12; ++seed) {
         Random random(200 + seed);
-        pack::BitWriter bits;
-        for (int planted = 0; planted < 4; ++planted) {
-            for (int left = random.uniform(0, 600); left > 0; left -= 16)
-                bits.writeBits(random.bits(std::min(left, 16)), std::min(left, 16));
-            bits.writeBits(pack::kSyncPattern, pack::kSyncBits);
-        }
-        for (int left = random.uniform(0, 300); left > 0; left -= 16)
-            bits.writeBits(random.bits(std::min(left, 16)), std::min(left, 16));
-        DecoderPair pair;
         const int p = static_cast<int>(seed % 3);
-        pair.setUp(bits.bytes(), {4 << (13 + p), p, p, 1 + static_cast<int>(seed % 2), seed % 4 == 1,
-                                  static_cast<int>(seed % 5)});
-        decodeAndSeekAround(pair, "garbage seed " + std::to_string(seed));
+        const int channels = 1 + static_cast<int>(seed % 2);
+        const int bandLayout = static_cast<int>(seed % 5);
+        const pack::StreamFormat format{p, channels, bandLayout};
+        pack::StreamWriter writer(format);
+        const auto garbage = [&](int length) {
+            for (int left = length; left > 0; left -= 16)
+                writer.writeJunk(random.bits(std::min(left, 16)), std::min(left, 16));
+        };
+        for (int planted = 0; planted < kPlanted; ++planted) {
+            garbage(random.uniform(0, 600));
+            StreamRecipe recipe;
+            writer.writeFrame(randomFrame(format, random, recipe.limits));
+        }
+        garbage(random.uniform(0, 300));
+        ASSERT_TRUE(writer.falseSyncs().empty()) << "seed " << seed;
+        DecoderPair pair;
+        pair.setUp(writer.bytes(), {kPlanted << (13 + p), p, p, channels, seed % 4 == 1, bandLayout});
+        const std::string context = "garbage seed " + std::to_string(seed);
+        const int inOrder = pair.decodeAndCompare(kPlanted, context + ", in order");
+        EXPECT_EQ(inOrder, kPlanted) << context;
+        compared += inOrder;
+        decodeAndSeekAround(pair, context);
+        EXPECT_FALSE(pair.reference().undefinedCaseSeen) << context;
     }
+    EXPECT_EQ(compared, 12 * kPlanted);
 }
 
 // Hand-written frames: the sync, the four tree descriptions and the content written field by

@@ -1,7 +1,7 @@
-#include "win/app/tool_window.hpp"
+#include "win/shell/tool_window.hpp"
 
-#include "win/app/app_globals.hpp"
-#include "win/app/window_place.hpp"
+#include "win/shell/program_resources.hpp"
+#include "win/shell/window_place.hpp"
 
 namespace zarrow::win {
 
@@ -23,26 +23,26 @@ void registerToolWindowClass(HINSTANCE instance, const char* className, WNDPROC 
     RegisterClassExA(&windowClass);
 }
 
-void createToolWindow(HWND owner, const ToolWindowKind& kind, const ToolWindowSettings& settings)
+void createToolWindow(HWND owner, const ToolWindowKind& kind, const ToolWindowSettings& settings, void* object)
 {
     const POINT place = onSomeScreen(settings.x, settings.y, kind.width, kind.height) ? POINT{settings.x, settings.y}
                                                                                        : kind.defaultPlace;
     const HWND window = CreateWindowExA(WS_EX_CONTROLPARENT | WS_EX_TOOLWINDOW, kind.className, kind.title,
                                         kToolWindowStyle, place.x, place.y, kind.width, kind.height, owner, nullptr,
-                                        appInstance, nullptr);
+                                        programInstance(), object);
     if (!window)
         return;
     ShowWindow(window, SW_SHOWNORMAL);
     UpdateWindow(window);
 }
 
-void showToolWindow(HWND owner, const ToolWindowKind& kind, const ToolWindowSettings& settings)
+void showToolWindow(HWND owner, const ToolWindowKind& kind, const ToolWindowSettings& settings, void* object)
 {
     settings.show = 1;
     if (const HWND open = FindWindowA(kind.className, nullptr))
         SetForegroundWindow(open);
     else
-        createToolWindow(owner, kind, settings);
+        createToolWindow(owner, kind, settings, object);
 }
 
 void recordToolWindowClosed(HWND window, const ToolWindowSettings& settings)
@@ -52,6 +52,16 @@ void recordToolWindowClosed(HWND window, const ToolWindowSettings& settings)
     settings.x = place.left;
     settings.y = place.top;
     settings.show = 0;
+}
+
+void setClientHeight(HWND window, int clientHeight)
+{
+    RECT outer;
+    RECT client;
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &client);
+    MoveWindow(window, outer.left, outer.top, outer.right - outer.left,
+               (outer.bottom - outer.top) - (client.bottom - client.top) + clientHeight, TRUE);
 }
 
 } // namespace zarrow::win

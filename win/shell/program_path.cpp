@@ -1,4 +1,4 @@
-#include "win/app/program_path.hpp"
+#include "win/shell/program_path.hpp"
 
 #include <windows.h>
 

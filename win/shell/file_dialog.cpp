@@ -1,4 +1,4 @@
-#include "win/container/file_dialog.hpp"
+#include "win/shell/file_dialog.hpp"
 
 #include <commdlg.h>
 

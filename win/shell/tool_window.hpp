@@ -27,12 +27,15 @@ struct ToolWindowSettings {
 void registerToolWindowClass(HINSTANCE instance, const char* className, WNDPROC procedure);
 
 // Creates and shows the window at its stored place, or at its default place when the stored
-// one lies on no screen.
-void createToolWindow(HWND owner, const ToolWindowKind& kind, const ToolWindowSettings& settings);
+// one lies on no screen. object: the window's object (see window_object.hpp).
+void createToolWindow(HWND owner, const ToolWindowKind& kind, const ToolWindowSettings& settings, void* object);
 
 // The Window menu's command: `show` becomes 1; an open window is brought to the foreground,
 // else it is created.
-void showToolWindow(HWND owner, const ToolWindowKind& kind, const ToolWindowSettings& settings);
+void showToolWindow(HWND owner, const ToolWindowKind& kind, const ToolWindowSettings& settings, void* object);
+
+// Makes window's client area clientHeight pixels high whatever its caption and menu heights are.
+void setClientHeight(HWND window, int clientHeight);
 
 // On WM_DESTROY: records where the window was and that it is no longer shown.
 void recordToolWindowClosed(HWND window, const ToolWindowSettings& settings);

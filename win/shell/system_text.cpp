@@ -1,4 +1,4 @@
-#include "win/app/system_text.hpp"
+#include "win/shell/system_text.hpp"
 
 namespace zarrow::win {
 
