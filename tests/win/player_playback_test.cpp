@@ -3,6 +3,7 @@
 // Every Play sets the decoder up once more (as every open does), so a run played again is
 // compared with the sound of one more set-up.
 
+#include <algorithm>
 #include <set>
 
 #include "tests/win/player_playing.hpp"
@@ -100,6 +101,33 @@ TEST_F(PlayerPlaybackTest, PauseHoldsTheSoundAndResumeGoesOnWhereItStopped)
     });
     // No sound while paused: there is about as much silence as the pause lasted.
     EXPECT_GE(run.heard.silentFrames, static_cast<int64_t>(pausedFor) * 44100 * 8 / 10 / 1000) << run.heard.summary();
+    closeAndExpectExit(player, window);
+}
+
+// A file cut short inside its stream plays what it holds and then silence to its stated end,
+// never the last frame's noise over and over.
+TEST_F(PlayerPlaybackTest, AFileCutShortInItsStreamPlaysWhatItHoldsThenSilence)
+{
+    ASSERT_RECORDED(sink);
+    const SoundFile file = cutShortFile("cut.zr", soundFile("whole.zr", 2, 2, 6));
+    const std::vector<int16_t> expected = ExpectedSound(file.bytes, {}, 2).wholeRun();
+    const auto firstSilent = std::find_if(expected.rbegin(), expected.rend(), [](int16_t s) { return s != 0; }).base();
+    ASSERT_GT(firstSilent - expected.begin(), 44100 * 2) << "the cut left less than a frame of sound";
+    ASSERT_GT(expected.end() - firstSilent, 44100 * 2) << "the cut left no frame to play as silence";
+    PlayerProcess player(quoted(file.path));
+    const HWND window = mainWindowOf(player);
+    ASSERT_TRUE(window);
+
+    expectHeard(
+        sink,
+        [&](int attempt) {
+            sink.startHere();
+            pressPlay(window);
+            EXPECT_TRUE(waitForButton(window, "Stop"));
+            EXPECT_TRUE(waitForRunEnd(window)) << "the run did not end";
+            return hear(sink, ExpectedSound(file.bytes, {}, 2 + attempt).wholeRun());
+        },
+        false);
     closeAndExpectExit(player, window);
 }
 

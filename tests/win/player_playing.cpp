@@ -43,6 +43,13 @@ SoundFile soundFile(const std::string& name, int streamRateShift, int channels, 
                                                  11025 << streamRateShift));
 }
 
+SoundFile cutShortFile(const std::string& name, const SoundFile& whole)
+{
+    std::vector<uint8_t> bytes = whole.bytes;
+    bytes.resize(bytes.size() * 6 / 10);
+    return writeSoundFile(name, std::move(bytes));
+}
+
 SoundFile longSoundFile(const std::string& name, int32_t frameCount)
 {
     pack::StreamFormat format;

@@ -20,6 +20,8 @@ struct SoundFile {
     std::vector<uint8_t> bytes;
 };
 SoundFile soundFile(const std::string& name, int streamRateShift, int channels, int frames);
+// The first 60 % of a file's bytes, as an interrupted download leaves it: cut inside its stream.
+SoundFile cutShortFile(const std::string& name, const SoundFile& whole);
 
 // A file that claims frameCount frames of 8192 samples at 11025 Hz over a short stream.
 SoundFile longSoundFile(const std::string& name, int32_t frameCount);

@@ -190,9 +190,10 @@ std::vector<int16_t> ExpectedSound::forFrames(const std::vector<int32_t>& frames
         if (decoder.nextFrame() != frame)
             decoder.decoderSeek(frame);
         const int32_t* block = decoder.decodeFrame();
+        const bool silent = !decoder.lastFrameRead(); // past the data of a file cut short
         const int64_t queued = std::min(frameSamples, runSamples - frame * frameSamples);
         for (int64_t i = 0; block && i < queued; ++i)
-            sound.push_back(static_cast<int16_t>(std::clamp(block[i] >> 8, -32768, 32767)));
+            sound.push_back(silent ? int16_t{0} : static_cast<int16_t>(std::clamp(block[i] >> 8, -32768, 32767)));
     }
     return sound;
 }

@@ -375,7 +375,7 @@ void PlayerApp::showFile()
     status_.name = file_.displayName();
     status_.sampleRate = info.sampleRate;
     status_.channels = info.channels;
-    status_.streamBytes = info.streamBytes;
+    status_.streamBytes = info.statedStreamBytes; // a file cut short still shows its own bit rate
     status_.frameCount = counters.frameCount;
     status_.streamFrameLength = counters.streamFrameLength;
     status_.nextFrame = counters.nextFrame;

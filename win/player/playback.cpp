@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "win/player/pcm_samples.hpp"
 
@@ -34,6 +35,9 @@ void playbackRun(RunContext& run)
     const int64_t frameSamples = int64_t{channels} * frameLength;
     const int64_t runSamples = int64_t{channels} * run.format.sampleFrames;
     const int bytesPerSample = bits / 8;
+    // A file cut short inside its stream plays silence where its data ends, as zr unpack writes it;
+    // the decoder itself would repeat the last frame's noise there.
+    const std::vector<int32_t> silence(static_cast<size_t>(frameSamples), 0);
     int current = 0;
     int queuedBuffers = 0;
     for (;;) {
@@ -45,6 +49,8 @@ void playbackRun(RunContext& run)
         const int32_t* samples = decoder.decodeFrame();
         if (!samples)
             break;
+        if (!decoder.lastFrameRead())
+            samples = silence.data();
         // The last frame is converted whole, but only the run's samples are queued.
         const int64_t queued = std::min(frameSamples, runSamples - done);
         if (!atNormalPriority(run.priority, [&] { return wave.waitForFreeBuffer(current, run.stop); }))
