@@ -4,6 +4,7 @@
 
 #include "core/shell/status_readout.hpp"
 #include "win/shell/program_resources.hpp"
+#include "win/shell/wide_text.hpp"
 #include "win/shell/window_object.hpp"
 
 namespace zarrow::win {
@@ -16,15 +17,17 @@ constexpr int kTextInset = 2;
 
 // The name as it fits on one line of the display: a path too wide keeps its drive and its
 // file name around an ellipsis.
+// The names are UTF-8; they are measured and drawn with the wide calls, since the narrow ones
+// read text in the font's code page.
 std::string fittedName(HDC dc, const std::string& name, int width)
 {
-    std::string fitted(name);
-    fitted.append(4, '\0'); // room for the ellipsis DrawText may write into the copy
+    std::wstring fitted = wideFromUtf8(name);
+    fitted.append(4, L'\0'); // room for the ellipsis DrawText may write into the copy
     RECT line{0, 0, width, 100};
-    DrawTextA(dc, fitted.data(), -1, &line,
+    DrawTextW(dc, fitted.data(), -1, &line,
               DT_SINGLELINE | DT_NOPREFIX | DT_PATH_ELLIPSIS | DT_MODIFYSTRING | DT_CALCRECT);
-    fitted.resize(std::char_traits<char>::length(fitted.c_str()));
-    return fitted;
+    fitted.resize(std::char_traits<wchar_t>::length(fitted.c_str()));
+    return utf8FromWide(fitted);
 }
 
 std::string readout(HDC dc, const StatusContent& content, int width)
@@ -59,7 +62,8 @@ void paintStatus(HWND window, HDC dc, const StatusContent& content)
     SetTextColor(dc, RGB(0, 255, 0));
     SetBkColor(dc, RGB(0, 0, 0));
     RECT text{kTextInset, kTextInset, width - kTextInset, height - kTextInset};
-    DrawTextA(dc, readout(dc, content, text.right - text.left).c_str(), -1, &text, DT_EXPANDTABS | DT_NOPREFIX);
+    DrawTextW(dc, wideFromUtf8(readout(dc, content, text.right - text.left)).c_str(), -1, &text,
+              DT_EXPANDTABS | DT_NOPREFIX);
     SelectObject(dc, oldFont);
 }
 
