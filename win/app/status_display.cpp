@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/shell/status_readout.hpp"
+#include "win/shell/dpi.hpp"
 #include "win/shell/program_resources.hpp"
 #include "win/shell/wide_text.hpp"
 #include "win/shell/window_object.hpp"
@@ -58,7 +59,7 @@ void paintStatus(HWND window, HDC dc, const StatusContent& content)
     DeleteObject(black);
     DrawEdge(dc, &area, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
 
-    const HGDIOBJ oldFont = SelectObject(dc, controlFont());
+    const HGDIOBJ oldFont = SelectObject(dc, controlFont(windowDpi(window)));
     SetTextColor(dc, RGB(0, 255, 0));
     SetBkColor(dc, RGB(0, 0, 0));
     RECT text{kTextInset, kTextInset, width - kTextInset, height - kTextInset};
@@ -100,8 +101,10 @@ void registerStatusClass()
 
 HWND createStatusDisplay(HWND parent, const StatusContent& content, int x, int y, int width, int height)
 {
-    return CreateWindowExA(0, kStatusClass, nullptr, WS_CHILD | WS_VISIBLE, x, y, width, height, parent, nullptr,
-                           programInstance(), const_cast<StatusContent*>(&content));
+    const UINT dpi = windowDpi(parent);
+    return CreateWindowExA(0, kStatusClass, nullptr, WS_CHILD | WS_VISIBLE, scaled(x, dpi), scaled(y, dpi),
+                           scaled(width, dpi), scaled(height, dpi), parent, nullptr, programInstance(),
+                           const_cast<StatusContent*>(&content));
 }
 
 void refreshStatus(HWND status) { InvalidateRect(status, nullptr, FALSE); }
@@ -114,7 +117,7 @@ void refreshStatusPosition(HWND status)
     RECT client;
     GetClientRect(status, &client);
     const HDC dc = GetDC(status);
-    const HGDIOBJ oldFont = SelectObject(dc, controlFont());
+    const HGDIOBJ oldFont = SelectObject(dc, controlFont(windowDpi(status)));
     // The line that holds the position, counted in the text as it is painted, at the height
     // DrawText gives each line with this font.
     const std::string text = readout(dc, *content, client.right - 2 * kTextInset);

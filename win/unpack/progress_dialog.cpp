@@ -4,6 +4,7 @@
 
 #include "core/unpack/unpack_run.hpp"
 #include "win/resources/resource_ids.h"
+#include "win/shell/dpi.hpp"
 #include "win/shell/program_resources.hpp"
 #include "win/shell/window_object.hpp"
 
@@ -29,8 +30,12 @@ INT_PTR CALLBACK ProgressDialog::procedure(HWND dialog, UINT message, WPARAM wPa
     switch (message) {
     case WM_INITDIALOG:
         SetDlgItemTextA(dialog, IDC_PROGRESS_TEXT, self->text_.c_str());
-        self->bar_ = CreateWindowExA(0, PROGRESS_CLASSA, nullptr, WS_CHILD | WS_VISIBLE, 8, 34, 268, 10, dialog,
-                                     nullptr, programInstance(), nullptr);
+    {
+        const UINT dpi = windowDpi(dialog);
+        self->bar_ = CreateWindowExA(0, PROGRESS_CLASSA, nullptr, WS_CHILD | WS_VISIBLE, scaled(8, dpi),
+                                     scaled(34, dpi), scaled(268, dpi), scaled(10, dpi), dialog, nullptr,
+                                     programInstance(), nullptr);
+    }
         SendMessageA(self->bar_, PBM_SETRANGE, 0, MAKELPARAM(0, static_cast<WORD>(self->steps_)));
         return TRUE;
     case WM_COMMAND:
