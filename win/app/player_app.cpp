@@ -146,7 +146,7 @@ LRESULT PlayerApp::onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
         return 0;
     case kRunProgressMessage:
         if (player_.running() && wParam == player_.runNumber())
-            progress_.setStep(lParam);
+            progress_.setStep(player_.takeProgress());
         return 0;
     case kRunEndedMessage:
         onRunEnded(wParam);

@@ -68,17 +68,19 @@ bool Player::start(RunBody body, const StreamFile& file, int prioritySetting, HW
     // Cleared before the run counts as under way, so no stop asked for from now on is lost.
     stop_ = false;
     wave_.clearPause();
-    context_ = std::make_unique<RunContext>(RunContext{.decoder = decoder_,
-                                                       .wave = wave_,
-                                                       .stop = stop_,
-                                                       .format = format_,
-                                                       .info = file.info(),
-                                                       .file = file.bytes(),
-                                                       .priority = threadPriority(prioritySetting),
-                                                       .notify = notify,
-                                                       .run = ++runNumber_,
-                                                       .body = std::move(body),
-                                                       .reports = {}});
+    context_.reset(new RunContext{.decoder = decoder_,
+                                  .wave = wave_,
+                                  .stop = stop_,
+                                  .format = format_,
+                                  .info = file.info(),
+                                  .file = file.bytes(),
+                                  .priority = threadPriority(prioritySetting),
+                                  .notify = notify,
+                                  .run = ++runNumber_,
+                                  .body = std::move(body),
+                                  .reports = {},
+                                  .progressStep = 0,
+                                  .progressPosted = false});
     thread_ = CreateThread(nullptr, 0, runThreadMain, context_.get(), 0, nullptr);
     if (!thread_) {
         const DWORD error = GetLastError();
@@ -87,6 +89,14 @@ bool Player::start(RunBody body, const StreamFile& file, int prioritySetting, HW
         return false;
     }
     return true;
+}
+
+int64_t Player::takeProgress()
+{
+    if (!context_)
+        return 0;
+    context_->progressPosted = false; // a step taken from now on is posted again
+    return context_->progressStep;
 }
 
 void Player::requestStop()

@@ -50,6 +50,8 @@ public:
     // created (the user has been told).
     bool start(RunBody body, const StreamFile& file, int prioritySetting, HWND notify);
     bool running() const { return thread_ != nullptr; }
+    // The handler of kRunProgressMessage: how far the run under way is, in progress bar steps.
+    int64_t takeProgress();
     WPARAM runNumber() const { return runNumber_; }
 
     void pause() { wave_.pause(); }

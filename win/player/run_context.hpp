@@ -33,8 +33,19 @@ struct RunContext {
     WPARAM run = 0;                 // the run's number
     std::function<void(RunContext&)> body; // plays, or unpacks
     std::vector<BoxText> reports;   // failures, shown by the window thread once the run has ended
+    // How far an unpack run is, in steps of its progress bar; read by the window thread.
+    std::atomic<int64_t> progressStep{0};
+    std::atomic<bool> progressPosted{false}; // a kRunProgressMessage is on its way
 
     void post(UINT message, LPARAM value) const { PostMessageA(notify, message, run, value); }
+    // A new step: one kRunProgressMessage at a time is on its way, and the window thread reads
+    // the latest step when it comes, so the bar never lags behind a queue of old steps.
+    void showProgress(int64_t step)
+    {
+        progressStep = step;
+        if (!progressPosted.exchange(true))
+            post(kRunProgressMessage, 0);
+    }
 };
 
 } // namespace zarrow::win

@@ -9,7 +9,7 @@ namespace zarrow::win {
 
 // lParam: the frame decoded next (the position), sent before each frame is decoded.
 inline constexpr UINT kRunPositionMessage = WM_APP + 1;
-// lParam: how far an unpack run is, in steps of its progress bar.
+// An unpack run has moved its progress bar on (Player::takeProgress tells how far).
 inline constexpr UINT kRunProgressMessage = WM_APP + 2;
 // The run is over: its thread has closed the device and does nothing more but end.
 inline constexpr UINT kRunEndedMessage = WM_APP + 3;

@@ -79,7 +79,7 @@ void unpackToFile(RunContext& run, UnpackTarget target)
                         .progress = [&](int64_t position) {
                             if (const int64_t step = position >> shift; step != shownStep) {
                                 shownStep = step;
-                                run.post(kRunProgressMessage, static_cast<LPARAM>(step));
+                                run.showProgress(step);
                             }
                         }};
     // The bands were applied when the run started, and the Equalizer window applies every move

@@ -26,8 +26,8 @@ struct UnpackTarget {
 // file cannot be created (the user has been told "Can't create file").
 std::optional<UnpackTarget> createUnpackTarget(HWND owner, const StreamInfo& info, bool askName);
 
-// Run thread: writes the run into the target and closes it, posting the progress (in steps
-// of progressShift) as kRunProgressMessage whenever it moves a step.
+// Run thread: writes the run into the target and closes it, telling the progress (in steps of
+// progressShift) whenever it moves a step.
 void unpackToFile(RunContext& run, UnpackTarget target);
 
 } // namespace zarrow::win
