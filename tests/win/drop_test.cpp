@@ -12,14 +12,6 @@
 namespace zarrow::gui {
 namespace {
 
-std::wstring wide(const std::string& text)
-{
-    std::wstring result(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0)), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, result.data(), static_cast<int>(result.size()));
-    result.pop_back();
-    return result;
-}
-
 // Drops the files on window at point (client coordinates), and waits until the drop has been
 // read. The block sits past a zeroed lead-in, as a heap block would; the player's DragFinish
 // hands it to GlobalFree, which refuses a block that is not in its heap.
@@ -27,7 +19,7 @@ void dropFiles(const PlayerProcess& player, HWND window, const std::vector<std::
 {
     std::wstring list;
     for (const std::string& name : names)
-        list += wide(name) + L'\0';
+        list += wideFromUtf8(name) + L'\0';
     list += L'\0';
     DROPFILES header{};
     header.pFiles = sizeof header;

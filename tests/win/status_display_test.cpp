@@ -40,9 +40,7 @@ Image expectedReadout(const Image& like, const std::string& text)
         RECT lines{2, 2, like.width - 2, like.height - 2};
         // The text is UTF-8 (the harness's code page); drawn wide, as the narrow call would read
         // it in the font's code page.
-        std::wstring wide(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0)), L'\0');
-        MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
-        DrawTextW(dc, wide.c_str(), -1, &lines, DT_EXPANDTABS | DT_NOPREFIX);
+        DrawTextW(dc, wideFromUtf8(text).c_str(), -1, &lines, DT_EXPANDTABS | DT_NOPREFIX);
         SelectObject(dc, old);
         DeleteObject(font);
     });

@@ -95,8 +95,7 @@ UINT systemCodePage()
 // UTF-8 text in a code page; false when the code page cannot hold it.
 bool inCodePage(UINT codePage, const std::string& text, std::string& encoded)
 {
-    std::wstring wide(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0)), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+    const std::wstring wide = wideFromUtf8(text);
     BOOL lossy = FALSE;
     encoded.assign(static_cast<size_t>(WideCharToMultiByte(codePage, 0, wide.c_str(), -1, nullptr, 0, nullptr, &lossy)),
                    '\0');

@@ -1,7 +1,7 @@
 #include "win/shell/program_resources.hpp"
 
-#include <utility>
-#include <vector>
+#include <algorithm>
+#include <array>
 
 #include "win/shell/dpi.hpp"
 
@@ -29,12 +29,18 @@ HINSTANCE programInstance() { return GetModuleHandleA(nullptr); }
 
 HFONT controlFont(UINT dpi)
 {
-    // The window thread's alone; a few DPIs at most (one for each kind of monitor).
-    static std::vector<std::pair<UINT, HFONT>> fonts;
-    for (const auto& [madeFor, font] : fonts)
-        if (madeFor == dpi)
-            return font;
-    return fonts.emplace_back(dpi, makeControlFont(dpi)).second;
+    // Screens run at a multiple of 24 DPI (scales of 100 % to 500 % in steps of 25 %): the fonts
+    // of all of them, made once; another DPI takes the nearest.
+    constexpr UINT kStep = 24;
+    constexpr UINT kFirst = kLayoutDpi / kStep;
+    static const std::array<HFONT, 17> fonts = [] {
+        std::array<HFONT, 17> made{};
+        for (size_t i = 0; i < made.size(); ++i)
+            made[i] = makeControlFont(static_cast<UINT>((kFirst + i) * kStep));
+        return made;
+    }();
+    const UINT step = std::clamp<UINT>((dpi + kStep / 2) / kStep, kFirst, kFirst + fonts.size() - 1);
+    return fonts[step - kFirst];
 }
 
 HWND createControl(HWND parent, const char* className, const char* text, DWORD style, int id, int x, int y,

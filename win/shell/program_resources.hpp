@@ -9,8 +9,8 @@ namespace zarrow::win {
 // The instance handle of the program's file (the one given to WinMain).
 HINSTANCE programInstance();
 
-// "MS Sans Serif", cell height 8 at 96 DPI and as much larger as the DPI is: made on first use
-// for each DPI, kept until the process ends.
+// "MS Sans Serif", cell height 8 at 96 DPI and as much larger as the DPI is: made once, on first
+// use, for the DPIs screens run at, kept until the process ends.
 HFONT controlFont(UINT dpi);
 
 // A child control with the control font: class, text, style (WS_CHILD and WS_VISIBLE added),
