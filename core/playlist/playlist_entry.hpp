@@ -27,4 +27,13 @@ std::string_view playlistFieldText(const PlaylistField& field);
 
 PlaylistEntry makePlaylistEntry(std::string_view fileName, std::string_view comment);
 
+// Whether text fits a field whole: at most 255 bytes and no NUL. Names are stored as UTF-8, so
+// a name of 255 characters may well not fit; it is refused rather than cut to another name.
+bool fitsPlaylistField(std::string_view text);
+
+// Whether text is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+// Lists written before names were stored as UTF-8 hold them in a legacy code page, which this
+// tells apart: such a name with any byte above 127 is almost never valid UTF-8.
+bool isValidUtf8(std::string_view text);
+
 } // namespace zarrow

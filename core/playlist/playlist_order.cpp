@@ -70,7 +70,22 @@ int PlaylistRun::next()
     }
     over_ = index == -1;
     current_ = index;
+    if (index >= 0) {
+        if (played_.size() == kHistory)
+            played_.erase(played_.begin());
+        played_.push_back(index);
+    }
     return index;
+}
+
+int PlaylistRun::previous()
+{
+    if (over_ || played_.empty())
+        return -1;
+    if (played_.size() > 1)
+        played_.pop_back();
+    current_ = played_.back();
+    return current_;
 }
 
 } // namespace zarrow

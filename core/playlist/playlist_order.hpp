@@ -47,6 +47,12 @@ public:
     // and once after each entry tried. Once an entry has been tried, a run with infiniteLoop or
     // randomPlay starts over instead of ending; a run that tried nothing ends.
     int next();
+    // Goes back: the entry played before the current one becomes current again and is returned,
+    // so that next() goes on after it; with none before it, the current entry. -1 before the
+    // first entry and once the run is over. The last kHistory entries played are remembered.
+    int previous();
+
+    static constexpr size_t kHistory = 1000;
 
 private:
     PlayOptions options_;
@@ -56,6 +62,7 @@ private:
     bool started_ = false;
     bool triedAny_ = false;
     bool over_ = false;
+    std::vector<int> played_;
 };
 
 } // namespace zarrow

@@ -40,7 +40,8 @@ TEST_F(MainWindow, LayoutAsDesigned)
         {"ZR_Stat", 0, "", {8, 2, 212, 62}, WS_CHILD | WS_VISIBLE},
         {"Button", kOpenButton, "Open", {220, 2, 286, 22}, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
         {"Button", kPlayButton, "Play", {220, 27, 286, 61}, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_DISABLED},
-        {"msctls_trackbar32", 0, "", {0, 64, 290, 88},
+        // The bar ends at the client area's bottom edge: none of it is cut off.
+        {"msctls_trackbar32", 0, "", {0, 64, 290, 86},
          WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBS_HORZ | TBS_BOTH | TBS_NOTICKS},
     };
     const std::vector<HWND> controls = children(main);

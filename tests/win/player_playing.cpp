@@ -192,6 +192,25 @@ std::string PlayingTest::playMenuText(PlayerProcess& player, HWND mainWindow)
     }
     if (bands.size() < 2)
         return "?";
+    // The item's label, without its key ("Space") in the column to the right: the ink up to the
+    // first wide gap.
+    constexpr int kGap = 8;
+    int left = -1;
+    int blank = 0;
+    for (int x = 0; x < inside.width; ++x) {
+        bool marked = false;
+        for (int y = bands[1].first; y < bands[1].second && !marked; ++y)
+            marked = inside.at(x, y) != background;
+        if (marked) {
+            left = left < 0 ? x : left;
+            blank = 0;
+        } else if (left >= 0 && ++blank == kGap) {
+            for (int y = 0; y < inside.height; ++y)
+                for (int rest = x; rest < inside.width; ++rest)
+                    inside.pixels[static_cast<size_t>(y) * inside.width + rest] = background;
+            break;
+        }
+    }
     const auto ink = inkOf(inside, bands[1].first, bands[1].second, background);
     for (const char* text : {"Play", "Stop"})
         if (ink == menuTextInk(text))

@@ -90,19 +90,20 @@ bool PlayerTest::playMenuItemEnabled(PlayerProcess& player, HWND mainWindow)
     settle(mainWindow);
 
     const auto bands = itemBands(menu, systemColour(COLOR_MENU));
-    EXPECT_EQ(bands.size(), 4u) << "Open, Play, separator, Exit";
-    if (bands.size() != 4)
+    EXPECT_EQ(bands.size(), 5u) << "Open, Play, End run, separator, Exit";
+    if (bands.size() != 5)
         return false;
     // An enabled item's text is in the menu's text colour; a disabled one's is grey.
     const bool black = bandHas(menu, bands[1], systemColour(COLOR_MENUTEXT));
     const bool grey = bandHas(menu, bands[1], 0x808080);
     EXPECT_NE(black, grey) << "the Play item is drawn neither plainly enabled nor plainly grey";
+    EXPECT_EQ(bandHas(menu, bands[2], systemColour(COLOR_MENUTEXT)), black) << "End run is enabled as Play is";
     return black;
 }
 
 void PlayerTest::placeMainWindowInTheClear()
 {
-    // The Equalizer and Play list windows open at (200, 100) and (50, 170) by default.
+    // The Equalizer and Play list windows open to the right of it and below it, where they fit.
     writeNumber(HKEY_LOCAL_MACHINE, std::string(kSettingsPath) + "\\main", "X", 480);
     writeNumber(HKEY_LOCAL_MACHINE, std::string(kSettingsPath) + "\\main", "Y", 420);
 }

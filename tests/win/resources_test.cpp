@@ -51,8 +51,8 @@ TEST_F(Resources, MainMenu)
     const HMENU menu = LoadMenuA(module_, "MAINMENU");
     ASSERT_TRUE(menu);
     EXPECT_EQ(menuLines(menu), (std::vector<MenuLine>{{"&File", 0}, {"&Window", 0}, {"&Help", 0}}));
-    EXPECT_EQ(menuLines(GetSubMenu(menu, 0)), (std::vector<MenuLine>{{"&Open", 210}, {"P&lay", 216}, {"-", 0},
-                                                                     {"E&xit", 211}}));
+    EXPECT_EQ(menuLines(GetSubMenu(menu, 0)), (std::vector<MenuLine>{{"&Open\tCtrl+O", 210}, {"P&lay\tSpace", 216},
+                                                                     {"&End run\tEsc", 220}, {"-", 0}, {"E&xit", 211}}));
     EXPECT_EQ(menuLines(GetSubMenu(menu, 1)), (std::vector<MenuLine>{{"&Equalizer", 212}, {"&Play list", 213},
                                                                      {"-", 0}, {"Optio&ns", 215}}));
     EXPECT_EQ(menuLines(GetSubMenu(menu, 2)), (std::vector<MenuLine>{{"&About...", 217}, {"&Contact...", 218},

@@ -161,5 +161,41 @@ TEST_F(Settings, ProgramStartedByBareNameRegistersItsFullPath)
     closeAndExpectExit(player, main);
 }
 
+// In a folder named in other scripts, the program registers its own path, and the registered
+// command opens a file named in other scripts, as a double click in Explorer does.
+TEST_F(Settings, ProgramInAFolderNamedInAnyScriptRegistersWorkingCommands)
+{
+    const std::string original = playerPath();
+    const std::string folder = fixtures().folder + "Плеер 日本 🎵\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string copy = folder + "ZrPlayer.exe";
+    ASSERT_TRUE(CopyFileA(original.c_str(), copy.c_str(), FALSE));
+    const std::string document = folder + "Песня 歌 🎶.zr";
+    ASSERT_TRUE(CopyFileA(fixtures().valid.c_str(), document.c_str(), FALSE));
+    struct PlayerPathBack {
+        std::string path;
+        ~PlayerPathBack() { setPlayerPath(path); }
+    } back{original};
+    setPlayerPath(copy);
+    {
+        PlayerProcess player;
+        const HWND main = mainWindowOf(player);
+        ASSERT_TRUE(main);
+        expectFileType(copy);
+        closeAndExpectExit(player, main);
+    }
+    std::string command = defaultString(HKEY_CLASSES_ROOT, "zrfile\\shell\\open\\command").value_or("");
+    const size_t argument = command.find("%1");
+    ASSERT_NE(argument, std::string::npos) << command;
+    command.replace(argument, 2, document);
+    {
+        PlayerProcess player("", folder, command);
+        const HWND main = mainWindowOf(player);
+        ASSERT_TRUE(main);
+        EXPECT_TRUE(playButtonEnabled(main)) << "the document did not open";
+        closeAndExpectExit(player, main);
+    }
+}
+
 } // namespace
 } // namespace zarrow::gui

@@ -38,7 +38,9 @@ Image expectedReadout(const Image& like, const std::string& text)
         SetTextColor(dc, RGB(0, 255, 0));
         SetBkColor(dc, RGB(0, 0, 0));
         RECT lines{2, 2, like.width - 2, like.height - 2};
-        DrawTextA(dc, text.c_str(), -1, &lines, DT_EXPANDTABS | DT_NOPREFIX);
+        // The text is UTF-8 (the harness's code page); drawn wide, as the narrow call would read
+        // it in the font's code page.
+        DrawTextW(dc, wideFromUtf8(text).c_str(), -1, &lines, DT_EXPANDTABS | DT_NOPREFIX);
         SelectObject(dc, old);
         DeleteObject(font);
     });
@@ -170,6 +172,27 @@ TEST_F(StatusDisplay, PositionMovesWhilePlaying)
             seconds = s;
     ASSERT_GE(seconds, 0) << "the display shows no position of the first 10 s";
     EXPECT_GE(seconds, 3) << "the position line was not repainted while playing";
+    closeAndExpectExit(player, main);
+}
+
+// A name in another script than the system's code page, chosen in the Open dialog, shows as
+// it is named.
+TEST_F(StatusDisplay, NamesInAnyScriptAreShownAsNamed)
+{
+    PlayerProcess player;
+    const HWND main = mainWindowOf(player);
+    ASSERT_TRUE(main);
+    const std::string details = "\n44100Hz   stereo   107kbit/sec\n1 min 14 sec\nPosition\t: 0:00\n";
+    const struct {
+        const char* label;
+        const char* name;
+    } names[] = {{"cyrillic", "Сто кадров.zr"}, {"japanese", "百フレーム.zr"}, {"emoji", "hundred 🎵.zr"}};
+    for (const auto& named : names) {
+        const std::string path = fixtures().folder + named.name;
+        ASSERT_TRUE(CopyFileA(fixtures().hundredFrames.c_str(), path.c_str(), FALSE)) << named.label;
+        openThroughDialog(player, main, path);
+        expectReadout(main, named.name + details, std::string("name-") + named.label);
+    }
     closeAndExpectExit(player, main);
 }
 

@@ -228,8 +228,10 @@ TEST_F(EqualizerWindow, KeepsItsPlaceAndOpensOnceFromTheMenu)
     ASSERT_TRUE(equalizer);
     RECT place;
     GetWindowRect(equalizer, &place);
-    EXPECT_EQ(place.left, 200) << "the default place";
-    EXPECT_EQ(place.top, 100);
+    RECT mainPlace;
+    GetWindowRect(main, &mainPlace);
+    EXPECT_EQ(place.left, mainPlace.right) << "first opened to the right of the main window";
+    EXPECT_EQ(place.top, mainPlace.top);
 
     SetWindowPos(equalizer, nullptr, 420, 333, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     settle(equalizer);
@@ -267,7 +269,9 @@ TEST_F(EqualizerWindow, KeepsItsPlaceAndOpensOnceFromTheMenu)
 }
 
 // A place stored while on a monitor since removed would leave a window out of reach.
-TEST_F(EqualizerWindow, ToolWindowsStoredOffEveryScreenOpenAtTheirDefaultPlaces)
+// Off every screen as on a first start: the Equalizer to the right of the main window, the Play
+// list below it, neither over it.
+TEST_F(EqualizerWindow, ToolWindowsStoredOffEveryScreenOpenBesideTheMainWindow)
 {
     storeToolWindowsShown(true, true);
     for (const char* subkey : {"equalizer", "playlist"}) {
@@ -277,10 +281,12 @@ TEST_F(EqualizerWindow, ToolWindowsStoredOffEveryScreenOpenAtTheirDefaultPlaces)
     PlayerProcess player;
     const HWND main = mainWindowOf(player);
     ASSERT_TRUE(main);
+    RECT mainPlace;
+    GetWindowRect(main, &mainPlace);
     const struct {
         const char* className;
         LONG x, y;
-    } windows[] = {{"ZR_Equalizer", 200, 100}, {"ZR_PlayList", 50, 170}};
+    } windows[] = {{"ZR_Equalizer", mainPlace.right, mainPlace.top}, {"ZR_PlayList", mainPlace.left, mainPlace.bottom}};
     for (const auto& w : windows) {
         const HWND window = waitForWindowOfClass(player.id(), w.className);
         ASSERT_TRUE(window) << w.className;
@@ -288,6 +294,8 @@ TEST_F(EqualizerWindow, ToolWindowsStoredOffEveryScreenOpenAtTheirDefaultPlaces)
         GetWindowRect(window, &place);
         EXPECT_EQ(place.left, w.x) << w.className;
         EXPECT_EQ(place.top, w.y) << w.className;
+        RECT overlap;
+        EXPECT_FALSE(IntersectRect(&overlap, &place, &mainPlace)) << w.className << " covers the main window";
     }
     closeAndExpectExit(player, main);
 }

@@ -273,7 +273,8 @@ TEST_F(UnpackToFile, AskNameWritesWhereTheUserSaysOrNothingOnCancel)
     storeToolWindowsShown(true, false);
     const std::string input = zarrowPath("ask", file);
     const std::string folder = freshFolder("unpack-ask");
-    const std::string chosen = freshFolder("unpack-ask-chosen") + "chosen.wav";
+    // A name in other scripts than the system's code page.
+    const std::string chosen = freshFolder("unpack-ask-chosen") + "выбран 選択 🎵.wav";
     PlayerProcess player('"' + input + '"', folder);
     const HWND main = startAndPlay(player);
     ASSERT_TRUE(main);

@@ -56,6 +56,14 @@ std::string windowText(HWND window)
     return text;
 }
 
+std::wstring wideFromUtf8(const std::string& text)
+{
+    std::wstring wide(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0)), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+    wide.pop_back(); // the terminator
+    return wide;
+}
+
 std::string className(HWND window)
 {
     char name[256] = "";

@@ -19,6 +19,9 @@ HWND findTopWindow(DWORD processId, const char* className, const char* title);
 // Every visible top-level window of the process.
 std::vector<HWND> topWindows(DWORD processId);
 
+// The harness's texts are UTF-8 (its code page), as the player's are.
+std::wstring wideFromUtf8(const std::string& text);
+
 std::string windowText(HWND window);
 std::string className(HWND window);
 LONG_PTR windowStyle(HWND window);

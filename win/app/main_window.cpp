@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "win/resources/resource_ids.h"
+#include "win/shell/dpi.hpp"
 #include "win/shell/program_resources.hpp"
 #include "win/shell/tool_window.hpp"
 #include "win/shell/window_place.hpp"
@@ -43,8 +44,9 @@ HWND createMainWindow(int x, int y, void* object)
         x = PlayerSettings::Main{}.x;
         y = PlayerSettings::Main{}.y;
     }
-    return CreateWindowExA(0, kMainClass, kMainClass, 0x10CA0080, x, y, kWidth, kHeight, nullptr, nullptr,
-                           programInstance(), object);
+    const UINT dpi = systemDpi();
+    return CreateWindowExA(0, kMainClass, kMainClass, 0x10CA0080, x, y, scaled(kWidth, dpi), scaled(kHeight, dpi),
+                           nullptr, nullptr, programInstance(), object);
 }
 
 MainControls createMainControls(HWND window, const StatusContent& status)
@@ -53,9 +55,11 @@ MainControls createMainControls(HWND window, const StatusContent& status)
     controls.status = createStatusDisplay(window, status, 8, 2, 204, 60);
     createControl(window, "button", "Open", WS_TABSTOP | BS_DEFPUSHBUTTON, IDC_OPEN, 220, 2, 66, 20);
     createControl(window, "button", "Play", WS_TABSTOP | BS_PUSHBUTTON, IDC_PLAY, 220, 27, 66, 34);
+    const UINT dpi = windowDpi(window);
     controls.positionBar = CreateWindowExA(0, TRACKBAR_CLASSA, nullptr,
                                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBS_HORZ | TBS_BOTH | TBS_NOTICKS, 0,
-                                           64, 290, 24, window, nullptr, programInstance(), nullptr);
+                                           scaled(64, dpi), scaled(290, dpi), scaled(22, dpi), window, nullptr,
+                                           programInstance(), nullptr);
     SendMessageA(controls.positionBar, TBM_SETPAGESIZE, 0, 1);
     SendMessageA(controls.positionBar, TBM_SETLINESIZE, 0, 1);
     setClientHeight(window, kClientHeight);
@@ -65,18 +69,18 @@ MainControls createMainControls(HWND window, const StatusContent& status)
 void enablePlayControls(HWND window, bool ready)
 {
     EnableWindow(GetDlgItem(window, IDC_PLAY), ready);
-    EnableMenuItem(GetMenu(window), IDM_PLAY, MF_BYCOMMAND | (ready ? MF_ENABLED : MF_GRAYED | MF_DISABLED));
+    for (const UINT item : {IDM_PLAY, IDM_STOP})
+        EnableMenuItem(GetMenu(window), item, MF_BYCOMMAND | (ready ? MF_ENABLED : MF_GRAYED | MF_DISABLED));
 }
 
 void showPlayLabels(HWND window, bool sounding)
 {
-    const char* text = sounding ? "Stop" : "Play";
-    SetDlgItemTextA(window, IDC_PLAY, text);
-    // Only the text changes: the item keeps its enabled or grayed state.
+    SetDlgItemTextA(window, IDC_PLAY, sounding ? "Stop" : "Play");
+    // Only the text changes: the item keeps its enabled or grayed state, and its key.
     MENUITEMINFOA item{};
     item.cbSize = sizeof item;
     item.fMask = MIIM_STRING;
-    item.dwTypeData = const_cast<char*>(text);
+    item.dwTypeData = const_cast<char*>(sounding ? "Stop\tSpace" : "Play\tSpace");
     SetMenuItemInfoA(GetMenu(window), IDM_PLAY, FALSE, &item);
 }
 

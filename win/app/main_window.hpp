@@ -25,7 +25,7 @@ struct MainControls {
 // On WM_CREATE: the controls, and a client area 86 pixels high.
 MainControls createMainControls(HWND window, const StatusContent& status);
 
-// Play button and File, Play are enabled exactly while a valid file is open.
+// Play button, File, Play and File, End run are enabled exactly while a valid file is open.
 void enablePlayControls(HWND window, bool ready);
 // The Play button's caption and the File, Play menu item: "Stop" while sound runs, else "Play".
 void showPlayLabels(HWND window, bool sounding);

@@ -1,6 +1,7 @@
 #include "win/app/player_app.hpp"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include "core/unpack/unpack_run.hpp"
 #include "win/app/info_boxes.hpp"
@@ -9,6 +10,8 @@
 #include "win/player/playback.hpp"
 #include "win/player/run_messages.hpp"
 #include "win/resources/resource_ids.h"
+#include "win/shell/dpi.hpp"
+#include "win/shell/dropped_files.hpp"
 #include "win/shell/window_object.hpp"
 #include "win/unpack/unpack_to_file.hpp"
 
@@ -51,6 +54,7 @@ bool PlayerApp::createWindows()
     if (!main_)
         return false;
     playlistPlayer_.setTimerWindow(main_);
+    DragAcceptFiles(main_, TRUE);
     equalizer_.createIfShown(main_);
     playlistWindow_.createIfShown(main_);
     return true;
@@ -117,6 +121,16 @@ LRESULT PlayerApp::onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
         onCommand(LOWORD(wParam));
         DefWindowProcA(window, message, wParam, lParam);
         return 0;
+    case kDpiChangedMessage:
+        applyDpiChange(window, wParam, lParam);
+        return 0;
+    case WM_DROPFILES:
+        onDropFiles(reinterpret_cast<HDROP>(wParam));
+        return 0;
+    case WM_APPCOMMAND:
+        if (onMediaKey(GET_APPCOMMAND_LPARAM(lParam)))
+            return TRUE;
+        break;
     case WM_HSCROLL:
         onPositionBar(LOWORD(wParam));
         break;
@@ -150,6 +164,11 @@ void PlayerApp::onCommand(int id)
     case IDM_OPEN: openCommand(nullptr); break;
     case IDC_PLAY:
     case IDM_PLAY: playCommand(); break;
+    case IDM_STOP: stopCommand(); break;
+    case IDM_BACK_ONE: seekBy(-1); break;
+    case IDM_FORWARD_ONE: seekBy(1); break;
+    case IDM_BACK_TEN: seekBy(-10); break;
+    case IDM_FORWARD_TEN: seekBy(10); break;
     case IDM_EXIT: exitCommand(); break;
     case IDM_EQUALIZER: equalizer_.show(main_); break;
     case IDM_PLAYLIST: playlistWindow_.show(main_); break;
@@ -215,6 +234,52 @@ void PlayerApp::playCommand()
     const CommandScope command(commandShowing_);
     playlistPlayer_.stop();
     startRun();
+}
+
+void PlayerApp::stopCommand()
+{
+    playlistPlayer_.stop();
+    stopRun();
+}
+
+void PlayerApp::seekBy(int32_t frames)
+{
+    if (!fileReady_ || !barFollows_)
+        return;
+    seek(player_.counters().nextFrame + frames);
+    SendMessageA(positionBar_, TBM_SETPOS, TRUE, player_.counters().nextFrame);
+}
+
+bool PlayerApp::onMediaKey(int command)
+{
+    switch (command) {
+    case APPCOMMAND_MEDIA_PLAY_PAUSE:
+        if (fileReady_)
+            playCommand();
+        return true;
+    case APPCOMMAND_MEDIA_STOP: stopCommand(); return true;
+    case APPCOMMAND_MEDIA_NEXTTRACK: playlistPlayer_.skip(false); return true;
+    case APPCOMMAND_MEDIA_PREVIOUSTRACK: playlistPlayer_.skip(true); return true;
+    default: return false;
+    }
+}
+
+void PlayerApp::onDropFiles(HDROP drop)
+{
+    const DroppedFiles files = takeDroppedFiles(drop);
+    if (!commandMayRun())
+        return; // dropped while a box is up: as a click would be, refused quietly
+    bool opened = false;
+    {
+        const CommandScope command(commandShowing_);
+        reportRefusedDrops(files.refused);
+        if (!files.zarrow.empty() && !leaving_)
+            opened = openFile(files.zarrow.front().c_str(), false);
+    }
+    if (opened)
+        playCommand();
+    if (files.zarrow.size() > 1 && !leaving_)
+        playlistWindow_.appendFiles(main_, {files.zarrow.begin() + 1, files.zarrow.end()});
 }
 
 void PlayerApp::optionsCommand()

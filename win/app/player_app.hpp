@@ -55,6 +55,15 @@ private:
     bool openFile(const char* path, bool forPlaylist);
     void playCommand();
     void optionsCommand();
+    // Escape and the Stop media key: the run ends, as when another file is opened.
+    void stopCommand();
+    // The arrow and page keys: the position moves by frames, playing or not.
+    void seekBy(int32_t frames);
+    // WM_APPCOMMAND: false for a command that is not one of the media keys.
+    bool onMediaKey(int command);
+    // Files dropped on the main window: the first Zarrow file opens and plays, the others go to
+    // the end of the play list; anything else is refused, in one box naming it.
+    void onDropFiles(HDROP drop);
     void exitCommand();
 
     bool startRun();

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include "core/shell/command_line.hpp"
+#include "win/app/keyboard.hpp"
 #include "win/app/player_app.hpp"
 #include "win/settings/registry_settings.hpp"
 
@@ -25,10 +26,13 @@ bool bringRunningInstanceForward()
 
 void runMessageLoop(const zarrow::win::PlayerApp& app)
 {
+    const zarrow::win::ProgramKeys keys;
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         const HWND dialog = app.dialogWindow();
         if (dialog && IsDialogMessageA(dialog, &message))
+            continue;
+        if (keys.handle(message, app.mainWindow()))
             continue;
         TranslateMessage(&message);
         DispatchMessageA(&message);

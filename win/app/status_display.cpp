@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "core/shell/status_readout.hpp"
+#include "win/shell/dpi.hpp"
 #include "win/shell/program_resources.hpp"
+#include "win/shell/wide_text.hpp"
 #include "win/shell/window_object.hpp"
 
 namespace zarrow::win {
@@ -16,15 +18,17 @@ constexpr int kTextInset = 2;
 
 // The name as it fits on one line of the display: a path too wide keeps its drive and its
 // file name around an ellipsis.
+// The names are UTF-8; they are measured and drawn with the wide calls, since the narrow ones
+// read text in the font's code page.
 std::string fittedName(HDC dc, const std::string& name, int width)
 {
-    std::string fitted(name);
-    fitted.append(4, '\0'); // room for the ellipsis DrawText may write into the copy
+    std::wstring fitted = wideFromUtf8(name);
+    fitted.append(4, L'\0'); // room for the ellipsis DrawText may write into the copy
     RECT line{0, 0, width, 100};
-    DrawTextA(dc, fitted.data(), -1, &line,
+    DrawTextW(dc, fitted.data(), -1, &line,
               DT_SINGLELINE | DT_NOPREFIX | DT_PATH_ELLIPSIS | DT_MODIFYSTRING | DT_CALCRECT);
-    fitted.resize(std::char_traits<char>::length(fitted.c_str()));
-    return fitted;
+    fitted.resize(std::char_traits<wchar_t>::length(fitted.c_str()));
+    return utf8FromWide(fitted);
 }
 
 std::string readout(HDC dc, const StatusContent& content, int width)
@@ -55,11 +59,12 @@ void paintStatus(HWND window, HDC dc, const StatusContent& content)
     DeleteObject(black);
     DrawEdge(dc, &area, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
 
-    const HGDIOBJ oldFont = SelectObject(dc, controlFont());
+    const HGDIOBJ oldFont = SelectObject(dc, controlFont(windowDpi(window)));
     SetTextColor(dc, RGB(0, 255, 0));
     SetBkColor(dc, RGB(0, 0, 0));
     RECT text{kTextInset, kTextInset, width - kTextInset, height - kTextInset};
-    DrawTextA(dc, readout(dc, content, text.right - text.left).c_str(), -1, &text, DT_EXPANDTABS | DT_NOPREFIX);
+    DrawTextW(dc, wideFromUtf8(readout(dc, content, text.right - text.left)).c_str(), -1, &text,
+              DT_EXPANDTABS | DT_NOPREFIX);
     SelectObject(dc, oldFont);
 }
 
@@ -96,8 +101,10 @@ void registerStatusClass()
 
 HWND createStatusDisplay(HWND parent, const StatusContent& content, int x, int y, int width, int height)
 {
-    return CreateWindowExA(0, kStatusClass, nullptr, WS_CHILD | WS_VISIBLE, x, y, width, height, parent, nullptr,
-                           programInstance(), const_cast<StatusContent*>(&content));
+    const UINT dpi = windowDpi(parent);
+    return CreateWindowExA(0, kStatusClass, nullptr, WS_CHILD | WS_VISIBLE, scaled(x, dpi), scaled(y, dpi),
+                           scaled(width, dpi), scaled(height, dpi), parent, nullptr, programInstance(),
+                           const_cast<StatusContent*>(&content));
 }
 
 void refreshStatus(HWND status) { InvalidateRect(status, nullptr, FALSE); }
@@ -110,7 +117,7 @@ void refreshStatusPosition(HWND status)
     RECT client;
     GetClientRect(status, &client);
     const HDC dc = GetDC(status);
-    const HGDIOBJ oldFont = SelectObject(dc, controlFont());
+    const HGDIOBJ oldFont = SelectObject(dc, controlFont(windowDpi(status)));
     // The line that holds the position, counted in the text as it is painted, at the height
     // DrawText gives each line with this font.
     const std::string text = readout(dc, *content, client.right - 2 * kTextInset);

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "win/equalizer/band_steps.hpp"
+#include "win/shell/dpi.hpp"
 #include "win/shell/program_resources.hpp"
 #include "win/shell/tool_window.hpp"
 #include "win/shell/window_object.hpp"
@@ -17,7 +18,7 @@ constexpr int kClientHeight = 78;
 constexpr int kBandIdBase = 150;
 
 const ToolWindowKind kKind{kEqualizerClass, "Equalizer", 196, 102,
-                           {PlayerSettings::Equalizer{}.x, PlayerSettings::Equalizer{}.y}};
+                           {PlayerSettings::Equalizer{}.x, PlayerSettings::Equalizer{}.y}, false};
 
 ToolWindowSettings toolSettings(PlayerSettings::Equalizer& settings) { return {settings.show, settings.x, settings.y}; }
 
@@ -35,11 +36,13 @@ void EqualizerWindow::show(HWND owner) { showToolWindow(owner, kKind, toolSettin
 
 void EqualizerWindow::onCreate(HWND window)
 {
-    createControl(window, "button", "Reset", WS_TABSTOP | BS_DEFPUSHBUTTON, kEqualizerResetId, 4, 58, 182, 18);
+    // Made in TAB order: the bands left to right, then Reset below them.
     for (int id = kFirstBandTrackbarId; id <= kLastBandTrackbarId; ++id) {
+        const UINT dpi = windowDpi(window);
         const HWND bar = CreateWindowExA(WS_EX_LEFT, TRACKBAR_CLASSA, nullptr,
                                          WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBS_VERT | TBS_BOTH | TBS_NOTICKS,
-                                         4 + 20 * (id - kFirstBandTrackbarId), 0, 20, 58, window,
+                                         scaled(4 + 20 * (id - kFirstBandTrackbarId), dpi), 0, scaled(20, dpi),
+                                         scaled(58, dpi), window,
                                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), programInstance(), nullptr);
         SendMessageA(bar, TBM_SETPAGESIZE, 0, kBandPageSize);
         SendMessageA(bar, TBM_SETLINESIZE, 0, 1);
@@ -47,6 +50,7 @@ void EqualizerWindow::onCreate(HWND window)
         SendMessageA(bar, TBM_SETPOS, TRUE, trackbarPosition(settings_.bands[id - kBandIdBase]));
         trackbars_[id - kFirstBandTrackbarId] = bar;
     }
+    createControl(window, "button", "Reset", WS_TABSTOP | BS_DEFPUSHBUTTON, kEqualizerResetId, 4, 58, 182, 18);
     setClientHeight(window, kClientHeight);
 }
 
@@ -81,6 +85,11 @@ LRESULT CALLBACK EqualizerWindow::procedure(HWND window, UINT message, WPARAM wP
         recordToolWindowClosed(window, toolSettings(self->settings_));
         self->trackbars_.fill(nullptr);
         return 0;
+    case kDpiChangedMessage:
+        applyDpiChange(window, wParam, lParam);
+        return 0;
+    case WM_APPCOMMAND:
+        return passAppCommandToOwner(window, wParam, lParam);
     case WM_COMMAND:
         if (LOWORD(wParam) == kEqualizerResetId)
             self->onReset();

@@ -2,7 +2,11 @@
 
 #include <commdlg.h>
 
+#include <string>
+#include <tuple>
+
 #include "win/shell/file_dialog.hpp"
+#include "win/shell/message_boxes.hpp"
 #include "win/shell/program_resources.hpp"
 #include "win/shell/window_object.hpp"
 #include "win/resources/resource_ids.h"
@@ -16,21 +20,38 @@ struct EditedFields {
     PlaylistField& comment;
 };
 
-constexpr int kFieldLimit = static_cast<int>(kPlaylistFieldMaxText);
-
 void onInitDialog(HWND dialog, const EditedFields& fields)
 {
-    SendDlgItemMessageA(dialog, IDC_ITEM_FILE, EM_LIMITTEXT, kFieldLimit, 0);
-    SendDlgItemMessageA(dialog, IDC_ITEM_COMMENT, EM_LIMITTEXT, kFieldLimit, 0);
     SetDlgItemTextA(dialog, IDC_ITEM_FILE, fields.fileName.data());
     SetDlgItemTextA(dialog, IDC_ITEM_COMMENT, fields.comment.data());
 }
 
-void readField(HWND dialog, int id, PlaylistField& field)
+// The control's whole text, in UTF-8.
+std::string fieldText(HWND dialog, int id)
 {
-    char text[kPlaylistFieldSize] = "";
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    setPlaylistField(field, text);
+    const HWND control = GetDlgItem(dialog, id);
+    std::string text(static_cast<size_t>(GetWindowTextLengthA(control)) + 1, '\0');
+    text.resize(static_cast<size_t>(GetWindowTextA(control, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// Takes both fields when they fit the play list's records whole. A text too long is refused
+// with a box that says so, and the dialog stays up: a file name cut short would name another file.
+bool takeFields(HWND dialog, const EditedFields& fields)
+{
+    const std::string fileName = fieldText(dialog, IDC_ITEM_FILE);
+    const std::string comment = fieldText(dialog, IDC_ITEM_COMMENT);
+    for (const auto& [text, what, id] : {std::tuple{&fileName, "file name", IDC_ITEM_FILE},
+                                         std::tuple{&comment, "comment", IDC_ITEM_COMMENT}}) {
+        if (fitsPlaylistField(*text))
+            continue;
+        showPlayerMessage(tooLongForPlaylist(*text, what).c_str());
+        SetFocus(GetDlgItem(dialog, id));
+        return false;
+    }
+    setPlaylistField(fields.fileName, fileName);
+    setPlaylistField(fields.comment, comment);
+    return true;
 }
 
 // A chosen file fills both fields: its full path, and its name as the comment. The buffers
@@ -56,9 +77,8 @@ INT_PTR CALLBACK editItemProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDOK:
-            readField(dialog, IDC_ITEM_FILE, fields->fileName);
-            readField(dialog, IDC_ITEM_COMMENT, fields->comment);
-            EndDialog(dialog, 1);
+            if (takeFields(dialog, *fields))
+                EndDialog(dialog, 1);
             break;
         case IDCANCEL: EndDialog(dialog, 0); break;
         case IDC_ITEM_BROWSE: onBrowse(dialog); break;
@@ -71,6 +91,12 @@ INT_PTR CALLBACK editItemProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 }
 
 } // namespace
+
+std::string tooLongForPlaylist(const std::string& text, const char* what)
+{
+    return "This " + std::string(what) + " is too long for the play list (" + std::to_string(text.size()) +
+           " bytes as UTF-8; an entry holds at most " + std::to_string(kPlaylistFieldMaxText) + "):\n" + text;
+}
 
 bool runEditItemDialog(HWND owner, PlaylistField& fileName, PlaylistField& comment)
 {

@@ -70,6 +70,23 @@ void PlaylistPlayer::playNext()
     }
 }
 
+void PlaylistPlayer::skip(bool back)
+{
+    if (state_ != State::playing && state_ != State::pausing)
+        return;
+    KillTimer(timerWindow_, kPauseTimerId);
+    const bool entryPlays = state_ == State::playing;
+    // Pausing: the end of the stopped entry's run starts nothing more.
+    state_ = State::pausing;
+    if (entryPlays)
+        host_.stopEntry();
+    if (state_ != State::pausing)
+        return; // stopped meanwhile
+    // Back goes to the entry before; forward skips an entry left waiting for its turn too.
+    retryIndex_ = back ? run_->previous() : -1;
+    playNext();
+}
+
 void PlaylistPlayer::onEntryEnded()
 {
     if (state_ == State::playing || state_ == State::starting)

@@ -50,6 +50,9 @@ public:
     // Stop: ends the run and the entry it plays. Nothing when no run is under way.
     void stop();
     bool running() const { return state_ != State::idle; }
+    // The media keys Next and Previous: the entry under way ends and the next one in the run's
+    // order plays at once, or the one played before it again. Nothing when no run is under way.
+    void skip(bool back);
 
     // The run of the entry it started has ended.
     void onEntryEnded();

@@ -5,6 +5,7 @@
 #include "core/playlist/playlist_file.hpp"
 #include "win/shell/program_path.hpp"
 #include "win/shell/system_text.hpp"
+#include "win/shell/wide_text.hpp"
 
 namespace zarrow::win {
 
@@ -49,6 +50,19 @@ bool writeWhole(HANDLE file, const std::vector<uint8_t>& bytes)
                              written == bytes.size());
 }
 
+// A field that is not UTF-8 was written in the system's code page before names were stored as
+// UTF-8: it is read in that code page. A name that would grow past its field in UTF-8 keeps its
+// bytes (it cannot be opened, and says so when played) rather than being cut to another name.
+void readLegacyText(PlaylistField& field)
+{
+    const std::string_view stored = playlistFieldText(field);
+    if (isValidUtf8(stored))
+        return;
+    const std::string text = utf8FromSystemCodePage(stored);
+    if (fitsPlaylistField(text))
+        setPlaylistField(field, text);
+}
+
 } // namespace
 
 const std::string& playlistFilePath()
@@ -82,6 +96,10 @@ LoadedPlaylist loadPlaylistFile(const std::string& path)
         return loaded;
     }
     loaded.entries = parsePlaylistFile(bytes);
+    for (PlaylistEntry& entry : loaded.entries) {
+        readLegacyText(entry.fileName);
+        readLegacyText(entry.comment);
+    }
     loaded.source = PlaylistSource::read;
     return loaded;
 }

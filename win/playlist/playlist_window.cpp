@@ -5,7 +5,11 @@
 #include <new>
 #include <string>
 
+#include <shellapi.h>
+
 #include "win/playlist/edit_item_dialog.hpp"
+#include "win/shell/dpi.hpp"
+#include "win/shell/dropped_files.hpp"
 #include "win/shell/message_boxes.hpp"
 #include "win/shell/program_resources.hpp"
 #include "win/shell/tool_window.hpp"
@@ -17,7 +21,7 @@ namespace {
 
 constexpr const char* kPlaylistClass = "ZR_PlayList";
 constexpr int kClientHeight = 165;
-const ToolWindowKind kKind{kPlaylistClass, "Play List", 284, 202, {PlayerSettings::Playlist{}.x, PlayerSettings::Playlist{}.y}};
+const ToolWindowKind kKind{kPlaylistClass, "Play List", 284, 202, {PlayerSettings::Playlist{}.x, PlayerSettings::Playlist{}.y}, true};
 
 ToolWindowSettings toolSettings(PlayerSettings::Playlist& settings) { return {settings.show, settings.x, settings.y}; }
 
@@ -115,16 +119,17 @@ void PlaylistWindow::loadList()
 
 void PlaylistWindow::onCreate(HWND window)
 {
+    // Made in TAB order: top to bottom, left to right.
     constexpr DWORD kButton = WS_TABSTOP;
     constexpr DWORD kCheckBox = kButton | BS_AUTOCHECKBOX;
-    createControl(window, "button", "Insert", kButton | BS_DEFPUSHBUTTON, kPlaylistInsertId, 4, 142, 68, 20);
-    createControl(window, "button", "Delete", kButton, kPlaylistDeleteId, 104, 142, 68, 20);
-    createControl(window, "button", "Play", kButton, kPlaylistPlayId, 204, 142, 68, 20);
+    list_ = createControl(window, WC_LISTVIEWA, "", WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS,
+                          kPlaylistListId, 4, 4, 268, 110);
     createControl(window, "button", "Infinite loop", kCheckBox, kPlaylistLoopId, 4, 121, 84, 12);
     createControl(window, "button", "Random play", kCheckBox, kPlaylistRandomId, 94, 121, 84, 12);
     createControl(window, "button", "Selected only", kCheckBox, kPlaylistSelectedOnlyId, 184, 121, 84, 12);
-    list_ = createControl(window, WC_LISTVIEWA, "", WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS,
-                               kPlaylistListId, 4, 4, 268, 110);
+    createControl(window, "button", "Insert", kButton | BS_DEFPUSHBUTTON, kPlaylistInsertId, 4, 142, 68, 20);
+    createControl(window, "button", "Delete", kButton, kPlaylistDeleteId, 104, 142, 68, 20);
+    createControl(window, "button", "Play", kButton, kPlaylistPlayId, 204, 142, 68, 20);
 
     RECT listClient;
     GetClientRect(list_, &listClient);
@@ -244,9 +249,58 @@ void PlaylistWindow::onListNotify(HWND window, NMHDR* header)
         listChanged();
         break;
     case NM_DBLCLK: onEdit(window); break;
+    case LVN_KEYDOWN:
+        if (reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey == VK_DELETE)
+            onDelete();
+        break;
     case LVN_DELETEITEM: delete reinterpret_cast<PlaylistEntry*>(reinterpret_cast<NMLISTVIEW*>(header)->lParam); break;
     default: break;
     }
+}
+
+void PlaylistWindow::insertFiles(int index, const std::vector<std::string>& fileNames)
+{
+    std::vector<std::string> tooLong;
+    bool inserted = false;
+    for (const std::string& name : fileNames) {
+        if (!fitsPlaylistField(name)) {
+            tooLong.push_back(name);
+            continue;
+        }
+        const size_t folderEnd = name.find_last_of("\\/");
+        const std::string title = folderEnd == std::string::npos ? name : name.substr(folderEnd + 1);
+        if (!insertItem(index, makePlaylistEntry(name, fitsPlaylistField(title) ? title : std::string())))
+            break;
+        ++index;
+        inserted = true;
+    }
+    if (inserted)
+        listChanged();
+    for (const std::string& name : tooLong)
+        showPlayerMessage(tooLongForPlaylist(name, "file name").c_str());
+}
+
+// Dropped on an item: before it; below the last item: at the end.
+void PlaylistWindow::onDropFiles(HWND window, HDROP drop)
+{
+    const DroppedFiles files = takeDroppedFiles(drop);
+    if (!list_)
+        return;
+    LVHITTESTINFO hit{};
+    hit.pt = files.point;
+    MapWindowPoints(window, list_, &hit.pt, 1);
+    const int item = static_cast<int>(SendMessageA(list_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+    insertFiles(item >= 0 ? item : itemCount(), files.zarrow);
+    reportRefusedDrops(files.refused);
+}
+
+void PlaylistWindow::appendFiles(HWND owner, const std::vector<std::string>& fileNames)
+{
+    if (fileNames.empty())
+        return;
+    show(owner);
+    if (list_)
+        insertFiles(itemCount(), fileNames);
 }
 
 // Play starts a run over the list as it stands; while one runs the button is Stop.
@@ -295,6 +349,14 @@ LRESULT CALLBACK PlaylistWindow::procedure(HWND window, UINT message, WPARAM wPa
             self->onListNotify(window, header);
         return 0;
     }
+    case kDpiChangedMessage:
+        applyDpiChange(window, wParam, lParam);
+        return 0;
+    case WM_APPCOMMAND:
+        return passAppCommandToOwner(window, wParam, lParam);
+    case WM_DROPFILES:
+        self->onDropFiles(window, reinterpret_cast<HDROP>(wParam));
+        return 0;
     case WM_COMMAND:
         self->onCommand(window, LOWORD(wParam));
         break;
@@ -320,6 +382,8 @@ void showPlaylistRunning(HWND window, bool running)
                    kPlaylistSelectedOnlyId})
         EnableWindow(GetDlgItem(window, id), !running);
     SetDlgItemTextA(window, kPlaylistPlayId, running ? "Stop" : "Play");
+    // Files are dropped on the list only while it may change.
+    DragAcceptFiles(window, !running);
 }
 
 } // namespace zarrow::win

@@ -36,6 +36,9 @@ public:
     // The Window menu's command: `show` becomes 1; an open window is brought to the foreground,
     // else it is created.
     void show(HWND owner);
+    // Files dropped on the main window after the first: the window opens if it is closed, and
+    // they go at the end of the list.
+    void appendFiles(HWND owner, const std::vector<std::string>& fileNames);
 
 private:
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -47,6 +50,10 @@ private:
     void onEdit(HWND window);
     void onDelete();
     void onPlay(HWND window);
+    void onDropFiles(HWND window, HDROP drop);
+    // Inserts the files from index on, in order, each with its name as the comment; a name too
+    // long for an entry is reported and left out.
+    void insertFiles(int index, const std::vector<std::string>& fileNames);
     void storeOptions(HWND window);
 
     PlaylistEntry* entryOf(int index) const;

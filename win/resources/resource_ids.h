@@ -20,6 +20,13 @@
 #define IDM_ABOUT 217
 #define IDM_CONTACT 218
 #define IDM_BUGS 219
+#define IDM_STOP 220
+
+/* Commands of the keys in "MAINKEYS" that have no menu item: seeks by one and by ten frames. */
+#define IDM_BACK_ONE 221
+#define IDM_FORWARD_ONE 222
+#define IDM_BACK_TEN 223
+#define IDM_FORWARD_TEN 224
 
 /* Options dialog and its controls. */
 #define IDD_OPTIONS 102

@@ -6,7 +6,9 @@
 
 namespace zarrow::win {
 
-inline constexpr int kFileNameSize = 256; // path and title buffers, terminator included
+// Path and title buffers, terminator included: a path of MAX_PATH UTF-16 units takes at most
+// three bytes a unit in UTF-8, the program's code page.
+inline constexpr int kFileNameSize = 1024;
 
 // Mode bits.
 inline constexpr int kDialogPrefilled = 1; // start with the path buffer's text in the name field

@@ -4,6 +4,7 @@
 
 #include "core/unpack/unpack_run.hpp"
 #include "win/resources/resource_ids.h"
+#include "win/shell/dpi.hpp"
 #include "win/shell/program_resources.hpp"
 #include "win/shell/window_object.hpp"
 
@@ -13,12 +14,24 @@ namespace {
 
 constexpr size_t kTextSize = 256;
 
-// A text longer than the line keeps its end, where the file's name is.
+// A text longer than the line keeps its end, where the file's name is, from the start of a
+// UTF-8 character.
 std::string fitted(const std::string& text)
 {
     if (text.size() < kTextSize)
         return text;
-    return "..." + text.substr(text.size() - (kTextSize - 4));
+    size_t from = text.size() - (kTextSize - 4);
+    while (from < text.size() && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80)
+        ++from;
+    return "..." + text.substr(from);
+}
+
+// The bar under the text, 268 by 10 pixels at 96 DPI.
+HWND createBar(HWND dialog)
+{
+    const UINT dpi = windowDpi(dialog);
+    return CreateWindowExA(0, PROGRESS_CLASSA, nullptr, WS_CHILD | WS_VISIBLE, scaled(8, dpi), scaled(34, dpi),
+                           scaled(268, dpi), scaled(10, dpi), dialog, nullptr, programInstance(), nullptr);
 }
 
 } // namespace
@@ -29,8 +42,7 @@ INT_PTR CALLBACK ProgressDialog::procedure(HWND dialog, UINT message, WPARAM wPa
     switch (message) {
     case WM_INITDIALOG:
         SetDlgItemTextA(dialog, IDC_PROGRESS_TEXT, self->text_.c_str());
-        self->bar_ = CreateWindowExA(0, PROGRESS_CLASSA, nullptr, WS_CHILD | WS_VISIBLE, 8, 34, 268, 10, dialog,
-                                     nullptr, programInstance(), nullptr);
+        self->bar_ = createBar(dialog);
         SendMessageA(self->bar_, PBM_SETRANGE, 0, MAKELPARAM(0, static_cast<WORD>(self->steps_)));
         return TRUE;
     case WM_COMMAND:

@@ -105,6 +105,41 @@ TEST(PlaylistEntry, FieldsHoldAt255CharactersUpToTheFirstNul)
     EXPECT_EQ(entry.comment[3], '\0'); // nothing of the text after the NUL is kept
 }
 
+TEST(PlaylistEntry, AFieldTakesAtMost255BytesWhole)
+{
+    EXPECT_TRUE(fitsPlaylistField(std::string(255, 'n')));
+    EXPECT_FALSE(fitsPlaylistField(std::string(256, 'n')));
+    // 128 Cyrillic letters are 256 bytes of UTF-8: refused, though they are fewer than 255 characters.
+    std::string cyrillic;
+    for (int i = 0; i < 128; ++i)
+        cyrillic += "\xd0\x96";
+    EXPECT_FALSE(fitsPlaylistField(cyrillic));
+    EXPECT_TRUE(fitsPlaylistField(cyrillic.substr(2)));
+    EXPECT_FALSE(fitsPlaylistField(std::string("a\0b", 3)));
+}
+
+TEST(PlaylistEntry, Utf8IsToldApartFromLegacyCodePages)
+{
+    const struct {
+        const char* text;
+        bool valid;
+    } cases[] = {
+        {"plain.zr", true},
+        {"C:\\\xd0\x9f\xd0\xb5\xd1\x81\xd0\xbd\xd1\x8f.zr", true}, // Cyrillic
+        {"\xe6\x97\xa5\xe6\x9c\xac.zr", true},                          // Japanese
+        {"\xf0\x9f\x98\x80.zr", true},                                    // an emoji
+        {"Caf\xe9.zr", false},                   // Windows-1252
+        {"\xcf\xe5\xf1\xed\xff.zr", false},    // Windows-1251
+        {"\x93\xfa\x96\x7b.zr", false},         // Shift JIS
+        {"\xc0\xaf", false},                     // an overlong '/'
+        {"\xed\xa0\x80", false},                 // a surrogate
+        {"\xf4\x90\x80\x80", false},             // past U+10FFFF
+        {"\xe6\x97", false},                     // cut short
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isValidUtf8(c.text), c.valid) << c.text;
+}
+
 TEST(PlaylistPath, SitsBesideTheProgram)
 {
     const struct {

@@ -60,6 +60,32 @@ int cyclePlace(int index, const std::vector<int>& members)
     return 0;
 }
 
+// Back goes to the entries played before, in the reverse order, and stays at the first; the
+// run then goes on after the entry gone back to. Random runs go back through what they drew.
+TEST(PlaylistRunBack, ReturnsToTheEntriesPlayedBeforeAndGoesOnFromThere)
+{
+    PlaylistRun inOrder({}, {0, 0, 0, 0}, 1);
+    EXPECT_EQ(inOrder.previous(), -1) << "nothing played yet";
+    EXPECT_EQ(inOrder.next(), 0);
+    EXPECT_EQ(inOrder.next(), 1);
+    EXPECT_EQ(inOrder.next(), 2);
+    EXPECT_EQ(inOrder.previous(), 1);
+    EXPECT_EQ(inOrder.previous(), 0);
+    EXPECT_EQ(inOrder.previous(), 0) << "the first entry again";
+    EXPECT_EQ(inOrder.next(), 1);
+    EXPECT_EQ(inOrder.next(), 2);
+    EXPECT_EQ(inOrder.next(), 3);
+    EXPECT_EQ(inOrder.next(), -1);
+    EXPECT_EQ(inOrder.previous(), -1) << "the run is over";
+
+    PlaylistRun random({false, true, false}, {0, 0, 0, 0, 0}, 11);
+    std::vector<int> drawn;
+    for (int i = 0; i < 6; ++i)
+        drawn.push_back(random.next());
+    for (int i = 4; i >= 0; --i)
+        EXPECT_EQ(random.previous(), drawn[static_cast<size_t>(i)]) << i;
+}
+
 TEST(PlaylistRandomOrder, EachNextEntryLiesOneToCountMinusOneStepsAhead)
 {
     const struct {
