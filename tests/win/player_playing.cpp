@@ -55,7 +55,11 @@ SoundFile longSoundFile(const std::string& name, int32_t frameCount)
     pack::StreamFormat format;
     format.streamRateShift = 0;
     format.channels = 1;
-    const std::vector<uint8_t> stream = test::soundStream(format, 3);
+    std::vector<uint8_t> stream = test::soundStream(format, 3);
+    // Padded to the least a stream of frameCount frames can take (six bytes a frame), so the
+    // header is not refused as claiming more than its stream can hold; the padding holds no
+    // frame and plays as silence.
+    stream.resize(std::max(stream.size(), size_t{6} * static_cast<size_t>(frameCount) + 16), 0);
     const SegmentEntry segment{2, 1, 44, 1000};
     const pack::Chunk chunks[] = {pack::fmtChunk(frameCount * 8192, 0, 1, 0, 11025),
                                   pack::fileChunk(std::span(&segment, 1), "LONG.WAV"),

@@ -23,7 +23,8 @@ SoundFile soundFile(const std::string& name, int streamRateShift, int channels, 
 // The first 60 % of a file's bytes, as an interrupted download leaves it: cut inside its stream.
 SoundFile cutShortFile(const std::string& name, const SoundFile& whole);
 
-// A file that claims frameCount frames of 8192 samples at 11025 Hz over a short stream.
+// A file of frameCount frames of 8192 samples at 11025 Hz whose stream holds sound in its first
+// three frames only.
 SoundFile longSoundFile(const std::string& name, int32_t frameCount);
 
 // A file whose header is read ("3 channels") but which the decoder refuses at set-up ("Bad file
