@@ -51,6 +51,27 @@ struct ZrResult {
     std::string err;
 };
 
+// Runs a shell command line with its standard output and error caught in the files
+// `beside`.out and `beside`.err, which are read back and removed; standardOutput sends
+// standard output elsewhere (a device) instead.
+inline ZrResult runShellLine(const std::string& command, const std::filesystem::path& beside,
+                             const std::string& standardOutput = "")
+{
+    const std::filesystem::path out = beside.parent_path() / (beside.filename().string() + ".out");
+    const std::filesystem::path err = beside.parent_path() / (beside.filename().string() + ".err");
+    const std::string line = command + " > '" + (standardOutput.empty() ? out.string() : standardOutput) + "' 2> '" +
+                             err.string() + "'";
+    const int raw = std::system(line.c_str());
+    ZrResult result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    const auto o = readBytes(out), e = readBytes(err);
+    result.out.assign(o.begin(), o.end());
+    result.err.assign(e.begin(), e.end());
+    std::filesystem::remove(out);
+    std::filesystem::remove(err);
+    return result;
+}
+
 // A scratch folder that zr runs in; removed with the test.
 class ZrFolder {
 public:
@@ -69,20 +90,8 @@ public:
     // standardOutput sends standard output elsewhere (a device) instead.
     ZrResult run(const std::string& arguments, const std::string& prefix = "", const std::string& standardOutput = "") const
     {
-        const std::filesystem::path out = path_.parent_path() / (path_.filename().string() + ".out");
-        const std::filesystem::path err = path_.parent_path() / (path_.filename().string() + ".err");
-        const std::string command = "cd '" + path_.string() + "' && " + prefix + " '" ZR_EXECUTABLE "' " + arguments +
-                                    " > '" + (standardOutput.empty() ? out.string() : standardOutput) + "' 2> '" +
-                                    err.string() + "'";
-        const int raw = std::system(command.c_str());
-        ZrResult result;
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        const auto o = readBytes(out), e = readBytes(err);
-        result.out.assign(o.begin(), o.end());
-        result.err.assign(e.begin(), e.end());
-        std::filesystem::remove(out);
-        std::filesystem::remove(err);
-        return result;
+        return runShellLine("cd '" + path_.string() + "' && " + prefix + " '" ZR_EXECUTABLE "' " + arguments, path_,
+                            standardOutput);
     }
 
     // The names of the files in the folder, sorted.

@@ -17,28 +17,13 @@
 
 namespace zarrow::test {
 
-struct CommandResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
 // Runs a shell command line in `folder`, ended after `seconds` (status 124) so that a hang
 // fails the test instead of stopping the suite.
-inline CommandResult runCommand(const ZrFolder& folder, const std::string& command, int seconds = 60)
+inline ZrResult runCommand(const ZrFolder& folder, const std::string& command, int seconds = 60)
 {
-    const std::filesystem::path out = folder / ".out", err = folder / ".err";
-    const std::string line = "cd '" + folder.path().string() + "' && timeout " + std::to_string(seconds) + " sh -c '" +
-                             command + "' > '" + out.string() + "' 2> '" + err.string() + "'";
-    const int raw = std::system(line.c_str());
-    CommandResult result;
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    const auto o = readBytes(out), e = readBytes(err);
-    result.out.assign(o.begin(), o.end());
-    result.err.assign(e.begin(), e.end());
-    std::filesystem::remove(out);
-    std::filesystem::remove(err);
-    return result;
+    return runShellLine("cd '" + folder.path().string() + "' && timeout " + std::to_string(seconds) + " sh -c '" +
+                            command + "'",
+                        folder.path());
 }
 
 // The sound of a RIFF WAVE file: its format fields and its "data" chunk, wherever the writer

@@ -18,7 +18,7 @@ constexpr int kFrames = 3;
 // writes with `options`, both from in.zr in the folder.
 void expectSameSound(const ZrFolder& folder, const std::string& pipeline, const std::string& options = "")
 {
-    const CommandResult gst = runCommand(folder, "gst-launch-1.0 -q " + pipeline);
+    const ZrResult gst = runCommand(folder, "gst-launch-1.0 -q " + pipeline);
     ASSERT_EQ(gst.status, 0) << gst.out << gst.err;
     const ZrResult zr = folder.run("unpack in.zr --force --type wav16 -o zr.wav " + options);
     ASSERT_EQ(zr.status, 0) << zr.err;
@@ -97,7 +97,7 @@ TEST(GstZarrow, TypeFinderNamesZarrowFilesOnly)
     ZrFolder folder;
     writeBytes(folder / "in.zr", streamFile({1, 0, 0, 11025}, 1));
     writeBytes(folder / "wave.zr", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'});
-    const CommandResult found = runCommand(folder, "gst-typefind-1.0 in.zr wave.zr");
+    const ZrResult found = runCommand(folder, "gst-typefind-1.0 in.zr wave.zr");
     EXPECT_NE(found.out.find("in.zr - audio/x-zarrow"), std::string::npos) << found.out;
     EXPECT_EQ(found.out.find("wave.zr - audio/x-zarrow"), std::string::npos) << found.out;
 }
@@ -108,7 +108,7 @@ TEST(GstZarrow, PlayersReportRefusedFilesAndGoOn)
     ZrFolder folder;
     writeBytes(folder / "good.zr", streamFile({2, 0, 2, 44100}, 1));
     writeBytes(folder / "bad.zr", refusedFiles().front().bytes);
-    const CommandResult player = runCommand(folder, "gst-play-1.0 --audiosink=fakesink bad.zr good.zr < /dev/null", 20);
+    const ZrResult player = runCommand(folder, "gst-play-1.0 --audiosink=fakesink bad.zr good.zr < /dev/null", 20);
     EXPECT_EQ(player.status, 0) << "gst-play-1.0 did not end";
     const std::string said = player.out + player.err;
     EXPECT_NE(said.find("Bad file format"), std::string::npos) << said;
