@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0; // a rate the format cannot carry
     }
 
-    const fuzz::ExactCopy file(packed.bytes);
+    const fuzz::ExactBytes file(packed.bytes);
     StreamInfo info;
     fuzz::require(parseContainerHeader(file.span(), info) == HeaderResult::Ok);
     fuzz::require(info.rawLength == int32_t(cut.rawBytes.size()));

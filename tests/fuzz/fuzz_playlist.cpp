@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int asks = 4 * (data[0] >> 3) + 1;
     uint64_t seed = 0;
     std::memcpy(&seed, data + 1, sizeof seed);
-    const fuzz::ExactCopy file({data + kControlBytes, size - kControlBytes});
+    const fuzz::ExactBytes file({data + kControlBytes, size - kControlBytes});
 
     const std::vector<PlaylistEntry> entries = parsePlaylistFile(file.span());
     fuzz::require(entries.size() <= file.span().size() / kPlaylistFieldSize);

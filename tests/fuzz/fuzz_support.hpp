@@ -11,28 +11,18 @@
 #include <span>
 
 #include "core/unpack/output_sink.hpp"
+#include "tests/unit/container/container_fixtures.hpp"
 
 namespace zarrow::fuzz {
+
+// Input bytes in a heap block of exactly their size, so that a read past the end is caught.
+using test::ExactBytes;
 
 inline void require(bool condition)
 {
     if (!condition)
         __builtin_trap();
 }
-
-class ExactCopy {
-public:
-    explicit ExactCopy(std::span<const uint8_t> bytes) : size_(bytes.size()), data_(new uint8_t[bytes.size()])
-    {
-        if (size_ > 0)
-            std::memcpy(data_.get(), bytes.data(), size_);
-    }
-    std::span<const uint8_t> span() const { return {data_.get(), size_}; }
-
-private:
-    size_t size_;
-    std::unique_ptr<uint8_t[]> data_;
-};
 
 // Counts every byte written and keeps the first kHead, where the WAV and AU headers stand;
 // patches inside them are applied, later ones only checked.

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     settings.output.downmixToMono = (data[0] >> 5) & 1;
     const bool stopEarly = (data[0] & 0x40) != 0;
     std::memcpy(settings.equalizer.bands.data(), data + 1, settings.equalizer.bands.size());
-    const fuzz::ExactCopy file({data + kControlBytes, size - kControlBytes});
+    const fuzz::ExactBytes file({data + kControlBytes, size - kControlBytes});
 
     StreamInfo info;
     if (parseContainerHeader(file.span(), info) != HeaderResult::Ok)
