@@ -91,8 +91,10 @@ std::span<const int16_t> PcmStream::nextBlock()
         return {};
     const int64_t frames = std::min<int64_t>(frameLength_, format_.sampleFrames - position_);
     const size_t count = static_cast<size_t>(frames * format_.channels);
+    // A file cut short inside its stream gives silence where its data ends, as zr unpack writes it.
+    const bool pastData = !decoder_->lastFrameRead();
     for (size_t i = 0; i < count; ++i)
-        block_[i] = static_cast<int16_t>(roundToPcm16(samples[i]));
+        block_[i] = pastData ? int16_t{0} : static_cast<int16_t>(roundToPcm16(samples[i]));
     position_ += frames;
     return {block_.data(), count};
 }

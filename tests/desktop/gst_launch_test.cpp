@@ -49,7 +49,15 @@ TEST(GstZarrow, DecodebinGivesWhatUnpackWritesForTheExampleAndEveryLayoutAndStep
         expectSameSound(folder, kDecodebin);
         ++compared;
     }
-    EXPECT_EQ(compared, 16);
+    {
+        SCOPED_TRACE("a file cut short at 60 % of its bytes: its sound, then silence");
+        std::vector<uint8_t> cut = streamFile(everyLayoutAndStep().back(), 10);
+        cut.resize(cut.size() * 6 / 10);
+        writeBytes(folder / "in.zr", cut);
+        expectSameSound(folder, kDecodebin);
+        ++compared;
+    }
+    EXPECT_EQ(compared, 17);
 }
 
 TEST(GstZarrow, RequestedRateAndChannelsGiveWhatUnpackWritesWithThoseOptions)
