@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include "cli/system.hpp"
 
 namespace zr {
 
@@ -23,7 +23,7 @@ FdSink::FdSink(int fd, bool canPatch, int64_t base) : fd_(fd), canPatch_(canPatc
 bool FdSink::writeAll(std::span<const uint8_t> bytes)
 {
     while (!bytes.empty()) {
-        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+        const int64_t n = writeSome(fd_, bytes);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -63,9 +63,9 @@ bool FdSink::patch(int64_t offset, std::span<const uint8_t> bytes)
 {
     if (!canPatch_ || !flush())
         return false;
-    auto at = static_cast<off_t>(base_ + offset);
+    int64_t at = base_ + offset;
     while (!bytes.empty()) {
-        const ssize_t n = ::pwrite(fd_, bytes.data(), bytes.size(), at);
+        const int64_t n = writeSomeAt(fd_, bytes, at);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -80,12 +80,8 @@ bool FdSink::patch(int64_t offset, std::span<const uint8_t> bytes)
 
 FdSink standardOutputSink()
 {
-    struct stat info {};
-    const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
-    const off_t base = ::lseek(STDOUT_FILENO, 0, SEEK_CUR);
-    const bool canPatch = ::fstat(STDOUT_FILENO, &info) == 0 && S_ISREG(info.st_mode) && flags >= 0 &&
-                          (flags & O_APPEND) == 0 && base >= 0;
-    return FdSink(STDOUT_FILENO, canPatch, canPatch ? base : 0);
+    const std::optional<int64_t> position = standardOutputPosition();
+    return FdSink(STDOUT_FILENO, position.has_value(), position.value_or(0));
 }
 
 } // namespace zr

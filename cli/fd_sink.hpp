@@ -1,5 +1,5 @@
 #pragma once
-// An output sink over a POSIX file descriptor, buffered.
+// An output sink over a file descriptor, buffered.
 
 #include <cstdint>
 #include <span>

@@ -2,11 +2,13 @@
 
 #include <CLI/CLI.hpp>
 
-#include <sys/stat.h>
+#include <cstdio>
+#include <vector>
 
 #include "cli/info_command.hpp"
 #include "cli/interrupt.hpp"
 #include "cli/pack_command.hpp"
+#include "cli/system.hpp"
 #include "cli/unpack_command.hpp"
 #ifdef ZR_PLAY
 #include "cli/play/play_command.hpp"
@@ -25,9 +27,17 @@ int main(int argc, char** argv)
 #ifdef ZR_PLAY
     zr::PlayOptions play;
     zr::addPlayCommand(app, play);
+#elif defined(_WIN32)
+    // Not listed: asked for, it says where files are played on Windows.
+    app.add_subcommand("play", "")->allow_extras()->group("");
 #endif
+    std::vector<std::string> arguments = zr::programArguments(argc, argv);
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments)
+        pointers.push_back(argument.data());
+    zr::prepareStandardStreams();
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(pointers.size()), pointers.data());
     } catch (const CLI::ParseError& error) {
         return app.exit(error) == 0 ? 0 : 2;
     }
@@ -37,11 +47,13 @@ int main(int argc, char** argv)
 #ifdef ZR_PLAY
     if (app.got_subcommand("play"))
         return zr::runPlay(play, zr::installInterruptHandler());
+#elif defined(_WIN32)
+    if (app.got_subcommand("play")) {
+        std::fprintf(stderr, "zr play is not available on Windows; open the files in ZrPlayer.exe to play them\n");
+        return 2;
+    }
 #endif
-    // Created files get the permissions the user's umask allows, as other tools' files do.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
     if (app.got_subcommand("pack"))
-        return zr::runPack(pack, zr::installInterruptHandler(), 0666 & ~mask);
-    return zr::runUnpack(unpack, zr::installInterruptHandler(), 0666 & ~mask);
+        return zr::runPack(pack, zr::installInterruptHandler(), zr::createdFileMode());
+    return zr::runUnpack(unpack, zr::installInterruptHandler(), zr::createdFileMode());
 }

@@ -19,10 +19,17 @@ std::string headerFailure(zarrow::HeaderResult result)
 
 std::string printable(std::string_view text)
 {
+    // A backslash starts an escape, so one in the text is escaped too; but not on Windows,
+    // where it separates the folders of every name shown.
+#ifdef _WIN32
+    constexpr bool kEscapeBackslash = false;
+#else
+    constexpr bool kEscapeBackslash = true;
+#endif
     std::string out;
     for (const char c : text) {
         const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x20 && u < 0x7F && c != '\\') {
+        if (u >= 0x20 && u < 0x7F && (c != '\\' || !kEscapeBackslash)) {
             out += c;
         } else {
             char escape[8];

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/messages.hpp"
+#include "cli/system.hpp"
 
 namespace zr {
 
@@ -24,12 +25,12 @@ void refuseClashes(std::vector<Plan>& plans, bool overwrite)
         std::error_code error;
         const std::filesystem::path key = std::filesystem::absolute(plan.output, error).lexically_normal();
         if (const auto [at, fresh] = claimed.emplace(key, &plan); !fresh) {
-            plan.failure = printable(plan.input) + ": " + printable(plan.output.string()) + " is also the output of " +
+            plan.failure = printable(plan.input) + ": " + printable(textOf(plan.output)) + " is also the output of " +
                            printable(at->second->input);
             continue;
         }
         if (!overwrite && std::filesystem::symlink_status(plan.output, error).type() != std::filesystem::file_type::not_found)
-            plan.failure = printable(plan.input) + ": " + printable(plan.output.string()) + " exists; use --force to overwrite it";
+            plan.failure = printable(plan.input) + ": " + printable(textOf(plan.output)) + " exists; use --force to overwrite it";
     }
 }
 

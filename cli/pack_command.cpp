@@ -16,6 +16,7 @@
 #include "cli/pending_output.hpp"
 #include "cli/parallel_plans.hpp"
 #include "cli/step_failure.hpp"
+#include "cli/system.hpp"
 #include "pack/encoder/packer.hpp"
 #include "pack/source/stream_layout.hpp"
 
@@ -65,11 +66,10 @@ PackPlan planPack(const std::string& input, const PackOptions& options)
     if (options.output == "-")
         return plan;
     if (!options.output.empty()) {
-        plan.output = options.output;
+        plan.output = pathOf(options.output);
         return plan;
     }
-    plan.output = std::filesystem::path(options.directory) /
-                  std::filesystem::path(source->sourceName).replace_extension(".zr");
+    plan.output = pathOf(options.directory) / pathOf(source->sourceName).replace_extension(".zr");
     return plan;
 }
 
@@ -106,13 +106,13 @@ std::string runPackJob(const PackPlan& plan, const PackOptions& options, mode_t 
     std::string reason;
     const auto file = PendingOutput::create(plan.output, fileMode, reason);
     if (!file)
-        return prefix + std::string(kCantCreateFile) + " " + printable(plan.output.string()) + ": " + reason;
+        return prefix + std::string(kCantCreateFile) + " " + printable(textOf(plan.output)) + ": " + reason;
     if (!file->sink().write(packed.bytes))
-        return prefix + "Can't write file " + printable(plan.output.string()) + ": " + std::strerror(file->sink().error());
+        return prefix + "Can't write file " + printable(textOf(plan.output)) + ": " + std::strerror(file->sink().error());
     if (const int error = file->commit(options.force); error == EEXIST)
-        return prefix + printable(plan.output.string()) + " exists; use --force to overwrite it";
+        return prefix + printable(textOf(plan.output)) + " exists; use --force to overwrite it";
     else if (error != 0)
-        return prefix + "Can't write file " + printable(plan.output.string()) + ": " + std::strerror(error);
+        return prefix + "Can't write file " + printable(textOf(plan.output)) + ": " + std::strerror(error);
     return {};
 }
 

@@ -5,9 +5,11 @@
 #include <string>
 #include <unistd.h>
 
+#include "cli/system.hpp"
+
 namespace zr {
 
-ProgressBar::ProgressBar(bool enabled) : active_(enabled && ::isatty(STDERR_FILENO) == 1) {}
+ProgressBar::ProgressBar(bool enabled) : active_(enabled && isTerminal(STDERR_FILENO)) {}
 
 void ProgressBar::draw(int64_t done, int64_t total, int filesDone, int files)
 {

@@ -15,6 +15,7 @@
 #include "cli/output_clashes.hpp"
 #include "cli/parallel_plans.hpp"
 #include "cli/step_failure.hpp"
+#include "cli/system.hpp"
 #include "cli/unpack_job.hpp"
 #include "core/unpack/output_format.hpp"
 
@@ -63,8 +64,8 @@ Destination destinationOf(const UnpackOptions& options)
     if (options.output == "-")
         return {Destination::Kind::standardOutput, {}};
     if (!options.output.empty())
-        return {Destination::Kind::namedFile, options.output};
-    return {Destination::Kind::storedName, options.directory};
+        return {Destination::Kind::namedFile, pathOf(options.output)};
+    return {Destination::Kind::storedName, pathOf(options.directory)};
 }
 
 // Runs the plans on up to `workers` threads, drawing the progress bar meanwhile. Fills in
@@ -121,7 +122,7 @@ int runUnpack(const UnpackOptions& options, const std::atomic<bool>& interrupted
         return 2;
     }
     const Destination destination = destinationOf(options);
-    if (destination.kind == Destination::Kind::standardOutput && ::isatty(STDOUT_FILENO) == 1) {
+    if (destination.kind == Destination::Kind::standardOutput && isTerminal(STDOUT_FILENO)) {
         std::fprintf(stderr, "zr unpack: standard output is a terminal; redirect it, or give a file with -o\n");
         return 2;
     }

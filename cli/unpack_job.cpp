@@ -10,6 +10,7 @@
 #include "cli/input_file.hpp"
 #include "cli/messages.hpp"
 #include "cli/pending_output.hpp"
+#include "cli/system.hpp"
 #include "core/container/container_header.hpp"
 #include "core/decoder/decoder_state.hpp"
 #include "core/unpack/output_format.hpp"
@@ -22,7 +23,7 @@ namespace {
 
 std::string outputLabel(const UnpackPlan& plan)
 {
-    return plan.output.empty() ? std::string("standard output") : printable(plan.output.string());
+    return plan.output.empty() ? std::string("standard output") : printable(textOf(plan.output));
 }
 
 std::string failureOf(const UnpackPlan& plan, const zarrow::UnpackResult& result, int writeError)
@@ -72,7 +73,7 @@ UnpackPlan planUnpack(const std::string& input, const Destination& destination, 
     case Destination::Kind::namedFile: plan.output = destination.path; break;
     case Destination::Kind::storedName:
         if (const auto name = zarrow::outputNameFromSource(info.sourceName))
-            plan.output = destination.path / *name;
+            plan.output = destination.path / pathOf(*name);
         else
             plan.failure = printable(input) + ": The stored source name \"" + printable(info.sourceName) +
                            "\" is not a usable file name; give one with -o";
@@ -115,7 +116,7 @@ std::string runUnpackJob(const UnpackPlan& plan, const JobSettings& job, std::at
         std::string reason;
         file = PendingOutput::create(plan.output, job.fileMode, reason);
         if (!file)
-            return prefix + std::string(kCantCreateFile) + " " + printable(plan.output.string()) + ": " + reason;
+            return prefix + std::string(kCantCreateFile) + " " + printable(textOf(plan.output)) + ": " + reason;
     }
     FdSink& sink = file ? file->sink() : *standardOutput;
 
@@ -141,7 +142,7 @@ std::string runUnpackJob(const UnpackPlan& plan, const JobSettings& job, std::at
         return prefix + "Can't write file " + outputLabel(plan) + ": " + std::strerror(sink.error());
     if (file) {
         if (const int error = file->commit(job.overwrite); error == EEXIST)
-            return prefix + printable(plan.output.string()) + " exists; use --force to overwrite it";
+            return prefix + printable(textOf(plan.output)) + " exists; use --force to overwrite it";
         else if (error != 0)
             return prefix + "Can't write file " + outputLabel(plan) + ": " + std::strerror(error);
     }

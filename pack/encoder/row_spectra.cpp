@@ -1,46 +1,8 @@
 #include "pack/encoder/row_spectra.hpp"
 
 #include <algorithm>
-#include <fftw3.h>
-#include <mutex>
 
 namespace zarrow::pack {
-
-namespace {
-
-// Plans are made and destroyed under one lock: the planner is not thread-safe, execution is.
-std::mutex& plannerLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
-} // namespace
-
-RealTransform::RealTransform(int size) : size_(size)
-{
-    const std::lock_guard<std::mutex> guard(plannerLock());
-    in_ = fftw_alloc_real(static_cast<size_t>(size));
-    out_ = fftw_alloc_complex(static_cast<size_t>(size / 2 + 1));
-    plan_ = fftw_plan_dft_r2c_1d(size, in_, static_cast<fftw_complex*>(out_), FFTW_ESTIMATE);
-}
-
-RealTransform::~RealTransform()
-{
-    const std::lock_guard<std::mutex> guard(plannerLock());
-    fftw_destroy_plan(static_cast<fftw_plan>(plan_));
-    fftw_free(in_);
-    fftw_free(out_);
-}
-
-void RealTransform::forward(const float* in, std::complex<double>* out)
-{
-    std::copy(in, in + size_, in_);
-    fftw_execute(static_cast<fftw_plan>(plan_));
-    const auto* bins = static_cast<const fftw_complex*>(out_);
-    for (int j = 0; j <= size_ / 2; ++j)
-        out[j] = {bins[j][0], bins[j][1]};
-}
 
 RowSpectra::RowSpectra(int binCount)
     : w_(binCount), scratch_(static_cast<size_t>(2 * binCount)), transform_(2 * binCount)

@@ -7,25 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "pack/encoder/real_transform.hpp"
+
 namespace zarrow::pack {
-
-class RealTransform {
-public:
-    explicit RealTransform(int size); // N
-    ~RealTransform();
-    RealTransform(const RealTransform&) = delete;
-    RealTransform& operator=(const RealTransform&) = delete;
-
-    // out: size/2 + 1 bins.
-    void forward(const float* in, std::complex<double>* out);
-    int size() const { return size_; }
-
-private:
-    int size_;
-    double* in_;
-    void* out_;  // fftw_complex
-    void* plan_; // fftw_plan
-};
 
 class RowSpectra {
 public:

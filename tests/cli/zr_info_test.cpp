@@ -29,12 +29,18 @@ TEST(ZrInfo, ShowsTheHeaderTimesAndSegments)
     // Two frames of 16384 samples at 22050 Hz: one second and a half.
     const std::string kbps = std::to_string(int64_t{info.streamBytes} * 22050 / 125 / (2 * 16384));
 
+#ifdef _WIN32
+    const std::string shownSource = "C:\\SOUNDS\\VOICE.WAV"; // folders are separated by backslashes there
+#else
+    const std::string shownSource = "C:\\x5CSOUNDS\\x5CVOICE.WAV";
+#endif
+
     const ZrResult text = folder.run("info voice.zr");
     ASSERT_EQ(text.status, 0) << text.err;
     const std::vector<std::string> shown = lines(text.out);
     for (const std::string& line : std::vector<std::string>{"  sample rate    22050 Hz", "  channels       1 (mono)", "  samples        27307 per channel",
                                     "  frames         2 of 16384 samples", "  duration       0 min 01 sec",
-                                    "  bit rate       " + kbps + " kbit/sec", "  source name    C:\\x5CSOUNDS\\x5CVOICE.WAV",
+                                    "  bit rate       " + kbps + " kbit/sec", "  source name    " + shownSource,
                                     "  output name    VOICE.WAV", "  segments       2"})
         EXPECT_NE(std::find(shown.begin(), shown.end(), line), shown.end()) << line << "\n" << text.out;
 

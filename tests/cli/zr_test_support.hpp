@@ -12,7 +12,11 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/wait.h>
+#endif
 
 #include "core/container/container_header.hpp"
 #include "core/decoder/decoder_state.hpp"
@@ -45,6 +49,23 @@ inline std::vector<std::string> lines(const std::string& text)
     return out;
 }
 
+// A name as UTF-8 text, as zr takes it on every system.
+inline std::string utf8(const std::filesystem::path& path)
+{
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+// One word for the shell: sh on POSIX, cmd.exe on Windows (names in tests hold no quotes).
+inline std::string quoted(const std::string& word)
+{
+#ifdef _WIN32
+    return "\"" + word + "\"";
+#else
+    return "'" + word + "'";
+#endif
+}
+
 struct ZrResult {
     int status = -1;
     std::string out;
@@ -57,13 +78,19 @@ struct ZrResult {
 inline ZrResult runShellLine(const std::string& command, const std::filesystem::path& beside,
                              const std::string& standardOutput = "")
 {
-    const std::filesystem::path out = beside.parent_path() / (beside.filename().string() + ".out");
-    const std::filesystem::path err = beside.parent_path() / (beside.filename().string() + ".err");
-    const std::string line = command + " > '" + (standardOutput.empty() ? out.string() : standardOutput) + "' 2> '" +
-                             err.string() + "'";
-    const int raw = std::system(line.c_str());
+    std::filesystem::path out = beside, err = beside;
+    out += ".out";
+    err += ".err";
+    const std::string line =
+        command + " > " + quoted(standardOutput.empty() ? utf8(out) : standardOutput) + " 2> " + quoted(utf8(err));
     ZrResult result;
+#ifdef _WIN32
+    // cmd.exe, given the line in UTF-16 so that names in any script reach it whole.
+    result.status = _wsystem(std::filesystem::path(std::u8string(line.begin(), line.end())).c_str());
+#else
+    const int raw = std::system(line.c_str());
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+#endif
     const auto o = readBytes(out), e = readBytes(err);
     result.out.assign(o.begin(), o.end());
     result.err.assign(e.begin(), e.end());
@@ -77,8 +104,16 @@ class ZrFolder {
 public:
     ZrFolder()
     {
+#ifdef _WIN32
+        static int made = 0;
+        do
+            path_ = std::filesystem::temp_directory_path() /
+                    ("zr_cli_" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(made++));
+        while (!std::filesystem::create_directory(path_));
+#else
         std::string pattern = (std::filesystem::temp_directory_path() / "zr_cli_XXXXXX").string();
         path_ = ::mkdtemp(pattern.data());
+#endif
     }
     ~ZrFolder() { std::filesystem::remove_all(path_); }
 
@@ -90,8 +125,13 @@ public:
     // standardOutput sends standard output elsewhere (a device) instead.
     ZrResult run(const std::string& arguments, const std::string& prefix = "", const std::string& standardOutput = "") const
     {
-        return runShellLine("cd '" + path_.string() + "' && " + prefix + " '" ZR_EXECUTABLE "' " + arguments, path_,
-                            standardOutput);
+#ifdef _WIN32
+        const std::string change = "cd /d ";
+#else
+        const std::string change = "cd ";
+#endif
+        return runShellLine(change + quoted(utf8(path_)) + " && " + prefix + " " + quoted(ZR_EXECUTABLE) + " " + arguments,
+                            path_, standardOutput);
     }
 
     // The names of the files in the folder, sorted.
@@ -99,7 +139,7 @@ public:
     {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(path_))
-            names.push_back(entry.path().filename().string());
+            names.push_back(utf8(entry.path().filename()));
         std::sort(names.begin(), names.end());
         return names;
     }

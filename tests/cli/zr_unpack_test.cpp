@@ -194,7 +194,8 @@ TEST(ZrUnpack, StandardOutputGetsTheSameBytes)
     ASSERT_EQ(folder.run("unpack --type wav8 -o file.wav in.zr").status, 0);
     const std::vector<uint8_t> file = readBytes(folder / "file.wav");
     // Into a file, and through a pipe.
-    for (const char* arguments : {"unpack --type wav8 -o - in.zr", "unpack --type wav8 -o - in.zr | cat"}) {
+    for (const std::string& arguments :
+         {std::string("unpack --type wav8 -o - in.zr"), "unpack --type wav8 -o - in.zr | " + quoted(ZR_PIPE_READER)}) {
         const ZrResult result = folder.run(arguments);
         ASSERT_EQ(result.status, 0);
         EXPECT_EQ(std::vector<uint8_t>(result.out.begin(), result.out.end()), file) << arguments;
@@ -222,13 +223,15 @@ TEST(ZrUnpack, FailuresGiveOneLineEachAndAnExitStatus)
 
     const ZrResult noFolder = folder.run("unpack -d nowhere good.zr");
     EXPECT_EQ(noFolder.status, 1);
-    EXPECT_EQ(noFolder.err, "good.zr: Can't create file nowhere/SOUND.WAV: No such file or directory\n");
+    EXPECT_EQ(noFolder.err, "good.zr: Can't create file " + utf8(std::filesystem::path("nowhere") / "SOUND.WAV") +
+                                ": No such file or directory\n");
 
     const ZrResult info = folder.run("info good.zr bad.zr");
     EXPECT_EQ(info.status, 1);
     EXPECT_EQ(info.err, "bad.zr: Bad file format\n");
 }
 
+#ifndef _WIN32 // a file size limit and a full device, as POSIX shells give them
 TEST(ZrUnpack, FailedWritesAreReportedAndLeaveNoFile)
 {
     ZrFolder folder;
@@ -243,6 +246,7 @@ TEST(ZrUnpack, FailedWritesAreReportedAndLeaveNoFile)
     EXPECT_EQ(full.status, 1);
     EXPECT_EQ(full.err, "in.zr: Can't write file standard output: No space left on device\n");
 }
+#endif
 
 TEST(ZrUnpack, ContradictingOptionsAreRefused)
 {
