@@ -15,7 +15,10 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <csignal>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include "core/container/container_header.hpp"
@@ -146,6 +149,108 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+// zr started in a folder without waiting for it, to be interrupted as Ctrl+C does: SIGINT on
+// POSIX, a Ctrl+C event on the console on Windows.
+class BackgroundZr {
+public:
+    BackgroundZr(const ZrFolder& folder, const std::string& arguments) : beside_(folder.path())
+    {
+        std::filesystem::path out = beside_, err = beside_;
+        out += ".out";
+        err += ".err";
+#ifdef _WIN32
+        // A console of this process's own, which zr shares: control events go through it (the one
+        // Wine gives a program started without a terminal carries none).
+        static const bool ownConsole = FreeConsole() && AllocConsole();
+        (void)ownConsole;
+        SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+        const auto create = [&](const std::filesystem::path& path) {
+            return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS, 0, nullptr);
+        };
+        STARTUPINFOW start{};
+        start.cb = sizeof start;
+        start.dwFlags = STARTF_USESTDHANDLES;
+        start.hStdOutput = create(out);
+        start.hStdError = create(err);
+        const std::string line = quoted(ZR_EXECUTABLE) + " " + arguments;
+        std::wstring command = std::filesystem::path(std::u8string(line.begin(), line.end())).wstring();
+        PROCESS_INFORMATION process{};
+        if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                           folder.path().c_str(), &start, &process)) {
+            process_ = process.hProcess;
+            id_ = process.dwProcessId;
+            CloseHandle(process.hThread);
+        }
+        CloseHandle(start.hStdOutput);
+        CloseHandle(start.hStdError);
+#else
+        const std::string line = "exec " + quoted(ZR_EXECUTABLE) + " " + arguments;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            if (::chdir(folder.path().c_str()) != 0)
+                ::_exit(127);
+            ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+            ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+            ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+#endif
+    }
+
+    bool started() const
+    {
+#ifdef _WIN32
+        return process_ != nullptr;
+#else
+        return pid_ > 0;
+#endif
+    }
+
+    void interrupt()
+    {
+#ifdef _WIN32
+        SetConsoleCtrlHandler(nullptr, TRUE); // Ctrl+C goes to every program on the console: not to this one
+        GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+#else
+        ::kill(pid_, SIGINT);
+#endif
+    }
+
+    // Its exit status and what it wrote, once it has ended.
+    ZrResult wait()
+    {
+        ZrResult result;
+#ifdef _WIN32
+        DWORD code = 0;
+        if (WaitForSingleObject(process_, 60000) == WAIT_OBJECT_0 && GetExitCodeProcess(process_, &code))
+            result.status = static_cast<int>(code);
+        CloseHandle(process_);
+#else
+        int raw = 0;
+        if (::waitpid(pid_, &raw, 0) == pid_)
+            result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+#endif
+        std::filesystem::path out = beside_, err = beside_;
+        out += ".out";
+        err += ".err";
+        const auto o = readBytes(out), e = readBytes(err);
+        result.out.assign(o.begin(), o.end());
+        result.err.assign(e.begin(), e.end());
+        std::filesystem::remove(out);
+        std::filesystem::remove(err);
+        return result;
+    }
+
+private:
+    std::filesystem::path beside_;
+#ifdef _WIN32
+    HANDLE process_ = nullptr;
+    DWORD id_ = 0;
+#else
+    pid_t pid_ = -1;
+#endif
 };
 
 // What the library writes for this file and these settings, decoded from noise seed 0.
