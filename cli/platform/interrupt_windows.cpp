@@ -27,6 +27,7 @@ BOOL WINAPI onControl(DWORD event)
 
 const std::atomic<bool>& installInterruptHandler()
 {
+    SetConsoleCtrlHandler(nullptr, FALSE); // Ctrl+C taken also when the starting program ignored it
     SetConsoleCtrlHandler(onControl, TRUE);
     return interrupted;
 }
