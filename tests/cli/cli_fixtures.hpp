@@ -3,7 +3,6 @@
 // with noise in every band and a handful of atoms, so that every output sample depends on the
 // decoder, and a source file with raw bytes around its audio segments.
 
-#include <cmath>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -14,7 +13,6 @@
 #include "pack/stream/frame_format.hpp"
 #include "pack/stream/frame_writer.hpp"
 #include "pack/stream/stream_writer.hpp"
-#include "unit/pack_source/source_fixtures.hpp"
 
 namespace zarrow::test {
 
@@ -95,34 +93,6 @@ inline SourceLayout wavSource(int64_t streamSamples, int channels)
     source.rawBytes.insert(source.rawBytes.end(), trailer.begin(), trailer.end());
     source.segments = {{2, 1, 44, data}};
     return source;
-}
-
-// A 16-bit stereo 44100 Hz WAV source for zr pack: two tones (the right channel a fifth above
-// the left) for `seconds`, a LIST chunk before the data and a chunk after it.
-struct ToneWav {
-    std::vector<uint8_t> bytes;
-    size_t dataOffset = 0; // where the samples start
-    size_t dataLength = 0;
-};
-inline ToneWav toneWav(double seconds)
-{
-    using namespace pack::testing;
-    std::vector<uint8_t> data;
-    const int frames = static_cast<int>(seconds * 44100);
-    for (int n = 0; n < frames; ++n)
-        for (const double hz : {440.0, 660.0}) {
-            const double v = 9000 * std::sin(2 * 3.14159265358979 * hz * n / 44100) +
-                             3000 * std::sin(2 * 3.14159265358979 * 3.01 * hz * n / 44100);
-            putLe(data, static_cast<uint16_t>(static_cast<int16_t>(std::lround(v))), 2);
-        }
-    std::vector<uint8_t> chunks;
-    putChunk(chunks, "fmt ", fmtBody(1, 2, 44100, 16));
-    putChunk(chunks, "LIST", rampBytes(27, 1));
-    putChunk(chunks, "data", data);
-    putChunk(chunks, "note", rampBytes(9, 2));
-    ToneWav wav{riffWave(chunks), 0, data.size()};
-    wav.dataOffset = 12 + 8 + 16 + 8 + 28 + 8;
-    return wav;
 }
 
 } // namespace zarrow::test

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/cli_fixtures.hpp"
+#include "cli/tone_wav.hpp"
 #include "cli/zr_test_support.hpp"
 
 namespace zarrow::test {
