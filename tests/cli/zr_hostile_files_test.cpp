@@ -97,5 +97,25 @@ TEST(ZrHostileFiles, FileCutInsideTheStreamUnpacksWhatIsThere)
     EXPECT_TRUE(std::equal(source.rawBytes.begin() + 44, source.rawBytes.end(), cutSource.end() - (source.rawBytes.size() - 44)));
 }
 
+#ifdef _WIN32
+// zr.exe holds a file it unpacks open for reading alone, so that nobody cuts it meanwhile; a file
+// another program holds open for writing cannot be held so, and is read whole instead.
+TEST(ZrHostileFiles, FileAnotherProgramHasOpenForWritingIsReadWhole)
+{
+    const std::vector<uint8_t> file = monoFile();
+    ZrFolder folder;
+    writeBytes(folder / "open.zr", file);
+    const HANDLE writer = CreateFileW((folder / "open.zr").c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    const ZrResult result = folder.run("unpack open.zr --type wav16 -o out.wav");
+    CloseHandle(writer);
+    ASSERT_EQ(result.status, 0) << result.err;
+    PlayerSettings settings;
+    settings.file.fileType = kFileTypeWav16;
+    EXPECT_EQ(readBytes(folder / "out.wav"), unpackedInProcess(file, settings));
+}
+#endif
+
 } // namespace
 } // namespace zarrow::test
