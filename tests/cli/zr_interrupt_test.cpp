@@ -26,10 +26,12 @@ bool oneDoneOneUnderWay(const std::filesystem::path& folder)
 
 TEST(ZrInterrupt, StopsAndLeavesOnlyWholeFiles)
 {
-    constexpr int kInputs = 24;
-    SourceLayout source = wavSource(2 * (24 * 32768 - 32768 / 3), 2);
+    // Files of 96 frames (71 s): each run lasts long enough for the interrupt to come in time,
+    // also on a loaded machine.
+    constexpr int kInputs = 24, kFrames = 96;
+    SourceLayout source = wavSource(2 * (kFrames * 32768 - 32768 / 3), 2);
     source.sourceName = "SOUND00.WAV";
-    const std::vector<uint8_t> file = zarrowFile({2, 2, 0}, 24, source, 44100);
+    const std::vector<uint8_t> file = zarrowFile({2, 2, 0}, kFrames, source, 44100);
     const auto nameAt = std::search(file.begin(), file.end(), source.sourceName.begin(), source.sourceName.end());
     ASSERT_NE(nameAt, file.end());
     ZrFolder folder;
