@@ -1,5 +1,5 @@
-// zr pack end to end: the packed file rebuilds its source (every byte outside the audio, the
-// audio close), goes to standard output byte for byte, and never replaces a file unasked.
+// zr pack end to end: the packed file, written to standard output byte for byte, rebuilds its
+// source (every byte outside the audio, the audio close), and no file is replaced unasked.
 
 #include <gtest/gtest.h>
 
@@ -29,13 +29,14 @@ double signalToError(const uint8_t* source, const uint8_t* rebuilt, size_t bytes
 
 TEST(ZrPack, PackedFileRebuildsItsSourceAndSoundsLikeIt)
 {
-    const ToneWav wav = toneWav(1.5);
+    const ToneWav wav = toneWav(1.0);
     ZrFolder folder;
     writeBytes(folder / "song.wav", wav.bytes);
-    const ZrResult packed = folder.run("pack -q song.wav");
+    // Packed to standard output (the names test packs into a file): bytes as they are.
+    const ZrResult packed = folder.run("pack -q -o - song.wav");
     ASSERT_EQ(packed.status, 0) << packed.err;
     EXPECT_EQ(packed.err, "");
-    const std::vector<uint8_t> file = readBytes(folder / "song.zr");
+    const std::vector<uint8_t> file(packed.out.begin(), packed.out.end());
     StreamInfo info;
     ASSERT_EQ(parseContainerHeader(file, info), HeaderResult::Ok);
     EXPECT_STREQ(info.sourceName, "song.wav");
@@ -49,13 +50,10 @@ TEST(ZrPack, PackedFileRebuildsItsSourceAndSoundsLikeIt)
     const size_t dataEnd = wav.dataOffset + wav.dataLength;
     EXPECT_TRUE(std::equal(wav.bytes.begin(), wav.bytes.begin() + long(wav.dataOffset), rebuilt.begin()));
     EXPECT_TRUE(std::equal(wav.bytes.begin() + long(dataEnd), wav.bytes.end(), rebuilt.begin() + long(dataEnd)));
-    // The packed sound is close to its source (27 dB here, on Linux and under Wine).
+    // The packed sound is close to its source (26 dB here, on Linux and under Wine alike).
     EXPECT_GT(signalToError(wav.bytes.data() + wav.dataOffset, rebuilt.data() + wav.dataOffset, wav.dataLength), 20.0);
 
-    // Standard output gets the same file; an existing file is kept without --force.
-    const ZrResult toOutput = folder.run("pack -q -o - song.wav");
-    ASSERT_EQ(toOutput.status, 0) << toOutput.err;
-    EXPECT_EQ(std::vector<uint8_t>(toOutput.out.begin(), toOutput.out.end()), file);
+    // An existing file is kept without --force.
     writeBytes(folder / "song.zr", {1, 2, 3});
     const ZrResult again = folder.run("pack -q song.wav");
     EXPECT_EQ(again.status, 1);
