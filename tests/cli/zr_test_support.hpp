@@ -75,31 +75,51 @@ struct ZrResult {
     std::string err;
 };
 
-// Runs a shell command line with its standard output and error caught in the files
-// `beside`.out and `beside`.err, which are read back and removed; standardOutput sends
-// standard output elsewhere (a device) instead.
+// The files `beside`.out and `beside`.err that a run's standard output and error go to.
+struct CaughtOutput {
+    explicit CaughtOutput(const std::filesystem::path& beside) : out(beside), err(beside)
+    {
+        out += ".out";
+        err += ".err";
+    }
+
+    // The run's result: its status, and the two files' bytes, which are removed.
+    ZrResult collect(int status) const
+    {
+        ZrResult result;
+        result.status = status;
+        const auto o = readBytes(out), e = readBytes(err);
+        result.out.assign(o.begin(), o.end());
+        result.err.assign(e.begin(), e.end());
+        std::filesystem::remove(out);
+        std::filesystem::remove(err);
+        return result;
+    }
+
+    std::filesystem::path out, err;
+};
+
+// A text in UTF-8 as the wide text of the Windows calls.
+inline std::wstring wideText(const std::string& text)
+{
+    return std::filesystem::path(std::u8string(text.begin(), text.end())).wstring();
+}
+
+// Runs a shell command line with its standard output and error caught beside `beside`
+// (CaughtOutput); standardOutput sends standard output elsewhere (a device) instead.
 inline ZrResult runShellLine(const std::string& command, const std::filesystem::path& beside,
                              const std::string& standardOutput = "")
 {
-    std::filesystem::path out = beside, err = beside;
-    out += ".out";
-    err += ".err";
-    const std::string line =
-        command + " > " + quoted(standardOutput.empty() ? utf8(out) : standardOutput) + " 2> " + quoted(utf8(err));
-    ZrResult result;
+    const CaughtOutput caught(beside);
+    const std::string line = command + " > " + quoted(standardOutput.empty() ? utf8(caught.out) : standardOutput) +
+                             " 2> " + quoted(utf8(caught.err));
 #ifdef _WIN32
     // cmd.exe, given the line in UTF-16 so that names in any script reach it whole.
-    result.status = _wsystem(std::filesystem::path(std::u8string(line.begin(), line.end())).c_str());
+    return caught.collect(_wsystem(wideText(line).c_str()));
 #else
     const int raw = std::system(line.c_str());
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return caught.collect(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1);
 #endif
-    const auto o = readBytes(out), e = readBytes(err);
-    result.out.assign(o.begin(), o.end());
-    result.err.assign(e.begin(), e.end());
-    std::filesystem::remove(out);
-    std::filesystem::remove(err);
-    return result;
 }
 
 // A scratch folder that zr runs in; removed with the test.
@@ -155,11 +175,8 @@ private:
 // POSIX, a Ctrl+C event on the console on Windows.
 class BackgroundZr {
 public:
-    BackgroundZr(const ZrFolder& folder, const std::string& arguments) : beside_(folder.path())
+    BackgroundZr(const ZrFolder& folder, const std::string& arguments) : caught_(folder.path())
     {
-        std::filesystem::path out = beside_, err = beside_;
-        out += ".out";
-        err += ".err";
 #ifdef _WIN32
         // A console of this process's own, which zr shares: control events go through it (the one
         // Wine gives a program started without a terminal carries none).
@@ -172,15 +189,13 @@ public:
         STARTUPINFOW start{};
         start.cb = sizeof start;
         start.dwFlags = STARTF_USESTDHANDLES;
-        start.hStdOutput = create(out);
-        start.hStdError = create(err);
-        const std::string line = quoted(ZR_EXECUTABLE) + " " + arguments;
-        std::wstring command = std::filesystem::path(std::u8string(line.begin(), line.end())).wstring();
+        start.hStdOutput = create(caught_.out);
+        start.hStdError = create(caught_.err);
+        std::wstring command = wideText(quoted(ZR_EXECUTABLE) + " " + arguments);
         PROCESS_INFORMATION process{};
-        if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                           folder.path().c_str(), &start, &process)) {
+        if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.path().c_str(), &start,
+                           &process)) {
             process_ = process.hProcess;
-            id_ = process.dwProcessId;
             CloseHandle(process.hThread);
         }
         CloseHandle(start.hStdOutput);
@@ -191,8 +206,8 @@ public:
         if (pid_ == 0) {
             if (::chdir(folder.path().c_str()) != 0)
                 ::_exit(127);
-            ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-            ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+            ::dup2(::open(caught_.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+            ::dup2(::open(caught_.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
             ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -221,33 +236,24 @@ public:
     // Its exit status and what it wrote, once it has ended.
     ZrResult wait()
     {
-        ZrResult result;
+        int status = -1;
 #ifdef _WIN32
         DWORD code = 0;
         if (WaitForSingleObject(process_, 60000) == WAIT_OBJECT_0 && GetExitCodeProcess(process_, &code))
-            result.status = static_cast<int>(code);
+            status = static_cast<int>(code);
         CloseHandle(process_);
 #else
         int raw = 0;
         if (::waitpid(pid_, &raw, 0) == pid_)
-            result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+            status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 #endif
-        std::filesystem::path out = beside_, err = beside_;
-        out += ".out";
-        err += ".err";
-        const auto o = readBytes(out), e = readBytes(err);
-        result.out.assign(o.begin(), o.end());
-        result.err.assign(e.begin(), e.end());
-        std::filesystem::remove(out);
-        std::filesystem::remove(err);
-        return result;
+        return caught_.collect(status);
     }
 
 private:
-    std::filesystem::path beside_;
+    CaughtOutput caught_;
 #ifdef _WIN32
     HANDLE process_ = nullptr;
-    DWORD id_ = 0;
 #else
     pid_t pid_ = -1;
 #endif
