@@ -10,6 +10,13 @@
 
 namespace zarrow::pack {
 
+namespace {
+
+// i mod n for 0 <= i < 2n: a table index stepped by less than n.
+size_t wrap(size_t i, int n) { return i >= static_cast<size_t>(n) ? i - static_cast<size_t>(n) : i; }
+
+} // namespace
+
 AtomModel::AtomModel(int streamRateShift) : p_(streamRateShift), w_(64 << streamRateShift)
 {
     const int n = 2 * w_;
@@ -23,24 +30,29 @@ AtomModel::AtomModel(int streamRateShift) : p_(streamRateShift), w_(64 << stream
         for (int k = 0; k < span(l); ++k)
             window_[static_cast<size_t>(l)].push_back(decoder::kAtomWindow[static_cast<size_t>(l)][static_cast<size_t>(k)] / 4096.0);
     }
-    // The Gram matrix of U and V per position; only positions whose bin the decoder plays.
+    // The energy per position and phase code, from the Gram matrix of U and V; only positions
+    // whose bin the decoder plays.
     std::vector<double> u, v;
     for (int l = 0; l < 5; ++l) {
-        auto& grams = gram_[static_cast<size_t>(l)];
-        grams.resize(static_cast<size_t>(positions(l)));
+        auto& energy = energy_[static_cast<size_t>(l)];
+        energy.assign(static_cast<size_t>(kPhaseCodes * positions(l)), 0.0);
         u.assign(static_cast<size_t>(length(l)), 0.0);
         v.assign(static_cast<size_t>(length(l)), 0.0);
         for (int pos = step(l); pos < (w_ - 1) * step(l); ++pos) {
             std::fill(u.begin(), u.end(), 0.0);
             std::fill(v.begin(), v.end(), 0.0);
             addRows(u.data(), v.data(), l, pos);
-            Gram g;
+            double uu = 0, vv = 0, uv = 0;
             for (size_t i = 0; i < u.size(); ++i) {
-                g.uu += u[i] * u[i];
-                g.vv += v[i] * v[i];
-                g.uv += u[i] * v[i];
+                uu += u[i] * u[i];
+                vv += v[i] * v[i];
+                uv += u[i] * v[i];
             }
-            grams[static_cast<size_t>(pos)] = g;
+            for (int c = 0; c < kPhaseCodes; ++c) {
+                const double cs = turns_[static_cast<size_t>(c)].cos;
+                const double sn = turns_[static_cast<size_t>(c)].sin;
+                energy[static_cast<size_t>(c * positions(l) + pos)] = cs * cs * uu + sn * sn * vv + 2 * cs * sn * uv;
+            }
         }
     }
 }
@@ -63,9 +75,8 @@ void AtomModel::addRows(double* u, double* v, int resolution, int position) cons
         const std::complex<double> psi = turn512(rowPhase(resolution, position, k));
         double* uRow = u + k * w_;
         double* vRow = v + k * w_;
-        for (int i = 0; i < n; ++i) {
-            const auto ia = static_cast<size_t>((h * i) % n);
-            const auto ib = static_cast<size_t>(((h + 1) * i) % n);
+        // ia and ib step through the table as (h·i) mod n and ((h + 1)·i) mod n.
+        for (size_t i = 0, ia = 0, ib = 0; i < static_cast<size_t>(n); ++i, ia = wrap(ia + h, n), ib = wrap(ib + h + 1, n)) {
             // sin(x + ψ) and cos(x + ψ) from the table angle x and ψ
             const double sa = sinN_[ia] * psi.real() + cosN_[ia] * psi.imag();
             const double sb = sinN_[ib] * psi.real() + cosN_[ib] * psi.imag();
@@ -98,9 +109,7 @@ void AtomModel::addAtom(float* out, int resolution, int position, int phaseCode,
         const double t = gain * window(resolution, k) / 256.0;
         const std::complex<double> phi = turn512(64 * phaseCode + rowPhase(resolution, position, k));
         float* row = out + k * w_;
-        for (int i = 0; i < n; ++i) {
-            const auto ia = static_cast<size_t>((h * i) % n);
-            const auto ib = static_cast<size_t>(((h + 1) * i) % n);
+        for (size_t i = 0, ia = 0, ib = 0; i < static_cast<size_t>(n); ++i, ia = wrap(ia + h, n), ib = wrap(ib + h + 1, n)) {
             const double sa = sinN_[ia] * phi.real() + cosN_[ia] * phi.imag();
             const double sb = sinN_[ib] * phi.real() + cosN_[ib] * phi.imag();
             row[i] += static_cast<float>(t * (sa - sb));

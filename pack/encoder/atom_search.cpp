@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/decoder/synthesis_paths.hpp"
+
 namespace zarrow::pack {
 
 namespace {
@@ -13,6 +15,54 @@ constexpr int kSpectraRows = 147;
 // After an atom is taken out, the bins around it are evaluated again; further bins change
 // little, and a stale value is checked again before it is used.
 constexpr int kRefreshRadius = 8;
+constexpr int kMaxStep = 16;
+
+// What the best phase and gain would take out at each of a bin's Step positions: first
+// S_f = Σ_k t_{k,f}·d_k, each position's sum taken in the order of k as the scalar complex
+// arithmetic does, then bestContinuous of each S_f, so that every lane gives the same bits.
+// The positions go in vectors of up to 8 lanes. energies[c] points at the bin's first
+// position's energy for phase code c.
+template <int Step>
+[[gnu::always_inline]] inline void binEnergiesOf(const double* dRe, const double* dIm, const double* tRe,
+                                                 const double* tIm, const PhaseTurn* turns,
+                                                 const double* const* energies, double* best)
+{
+    constexpr int lanes = Step < 8 ? Step : 8;
+    constexpr int vectors = Step / lanes;
+    using Vec [[gnu::vector_size(lanes * sizeof(double)), gnu::aligned(sizeof(double))]] = double;
+    Vec sRe[vectors] = {}, sIm[vectors] = {};
+    for (int k = 0; k < 2 * Step - 1; ++k) {
+        for (int v = 0; v < vectors; ++v) {
+            const Vec tr = *reinterpret_cast<const Vec*>(tRe + k * Step + v * lanes);
+            const Vec ti = *reinterpret_cast<const Vec*>(tIm + k * Step + v * lanes);
+            sRe[v] += tr * dRe[k] - ti * dIm[k];
+            sIm[v] += tr * dIm[k] + ti * dRe[k];
+        }
+    }
+    for (int v = 0; v < vectors; ++v) {
+        Vec most = {};
+        for (int c = 0; c < kPhaseCodes; ++c) {
+            const Vec corr = turns[c].cos * sIm[v] + turns[c].sin * sRe[v];
+            const Vec taken = corr * corr / *reinterpret_cast<const Vec*>(energies[c] + v * lanes);
+            const Vec counted = corr > 0 ? taken : Vec{}; // only a positive correlation counts
+            most = most < counted ? counted : most;
+        }
+        *reinterpret_cast<Vec*>(best + v * lanes) = most;
+    }
+}
+
+ZR_VECTOR_CLONES
+void binEnergies(int step, const double* dRe, const double* dIm, const double* tRe, const double* tIm,
+                 const PhaseTurn* turns, const double* const* energies, double* best)
+{
+    switch (step) {
+    case 16: binEnergiesOf<16>(dRe, dIm, tRe, tIm, turns, energies, best); break;
+    case 8: binEnergiesOf<8>(dRe, dIm, tRe, tIm, turns, energies, best); break;
+    case 4: binEnergiesOf<4>(dRe, dIm, tRe, tIm, turns, energies, best); break;
+    case 2: binEnergiesOf<2>(dRe, dIm, tRe, tIm, turns, energies, best); break;
+    default: binEnergiesOf<1>(dRe, dIm, tRe, tIm, turns, energies, best); break;
+    }
+}
 
 } // namespace
 
@@ -21,6 +71,20 @@ AtomSearch::AtomSearch(const AtomModel& model, const AtomSearchTuning& tuning)
 {
     for (int i = 0; i < 512; ++i)
         turn_[static_cast<size_t>(i)] = AtomModel::turn512(i);
+    // ψ_k depends on the bin only through its parity (a half turn on odd rows of odd bins).
+    for (int l = 0; l < kResolutionCount; ++l) {
+        const int step = AtomModel::step(l);
+        const int span = AtomModel::span(l);
+        for (int parity = 0; parity < 2; ++parity) {
+            for (int k = 0; k < span; ++k) {
+                for (int f = 0; f < step; ++f) {
+                    const std::complex<double> t = turn_[static_cast<size_t>(AtomModel::rowPhase(l, (2 + parity) * step + f, k))];
+                    turnRe_[static_cast<size_t>(l)].push_back(t.real());
+                    turnIm_[static_cast<size_t>(l)].push_back(t.imag());
+                }
+            }
+        }
+    }
     for (int l = 0; l < kResolutionCount; ++l) {
         for (int g = 0; g < (1 << (l + 3)); ++g) {
             Group group;
@@ -86,22 +150,24 @@ void AtomSearch::evaluateBins(Group& g, int fromBin, int toBin)
     const int l = g.resolution;
     const int step = AtomModel::step(l);
     const int span = AtomModel::span(l);
-    std::array<std::complex<double>, 31> d;
+    std::array<double, 31> dRe, dIm;
+    std::array<double, kMaxStep> best;
+    std::array<const double*, kPhaseCodes> energies;
     for (int h = std::max(1, fromBin); h <= std::min(model_.binCount() - 2, toBin); ++h) {
         for (int k = 0; k < span; ++k) {
             const std::complex<double>* x = spectra_.row(firstRow(g) + k);
-            d[static_cast<size_t>(k)] = (std::conj(x[h]) - std::conj(x[h + 1])) * (model_.window(l, k) / 256.0);
+            const std::complex<double> d = (std::conj(x[h]) - std::conj(x[h + 1])) * (model_.window(l, k) / 256.0);
+            dRe[static_cast<size_t>(k)] = d.real();
+            dIm[static_cast<size_t>(k)] = d.imag();
         }
+        const size_t turns = static_cast<size_t>((h & 1) * span * step);
+        for (int c = 0; c < kPhaseCodes; ++c)
+            energies[static_cast<size_t>(c)] = model_.energies(l, c) + h * step;
+        binEnergies(step, dRe.data(), dIm.data(), &turnRe_[static_cast<size_t>(l)][turns],
+                    &turnIm_[static_cast<size_t>(l)][turns], turns_.data(), energies.data(), best.data());
         for (int f = 0; f < step; ++f) {
-            const int position = h * step + f;
-            if (g.used[static_cast<size_t>(position)]) {
-                g.energy[static_cast<size_t>(position)] = 0;
-                continue;
-            }
-            std::complex<double> s = 0;
-            for (int k = 0; k < span; ++k)
-                s += turn_[static_cast<size_t>(AtomModel::rowPhase(l, position, k))] * d[static_cast<size_t>(k)];
-            g.energy[static_cast<size_t>(position)] = static_cast<float>(bestContinuous(l, position, s));
+            const auto position = static_cast<size_t>(h * step + f);
+            g.energy[position] = g.used[position] ? 0.0f : static_cast<float>(best[static_cast<size_t>(f)]);
         }
         refreshBin(g, h);
     }

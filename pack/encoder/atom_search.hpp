@@ -76,6 +76,8 @@ private:
     AtomSearchTuning tuning_;
     RowSpectra spectra_;
     std::array<std::complex<double>, 512> turn_{};
+    // turn_ at ψ_k per resolution, bin parity, row k and position in the bin (fastest).
+    std::array<std::vector<double>, kResolutionCount> turnRe_, turnIm_;
     const std::array<PhaseTurn, kPhaseCodes>& turns_ = phaseTurns();
     std::vector<Group> groups_;
     int64_t frameRow_ = 0;
