@@ -75,7 +75,10 @@ private:
     int p_;
     int w_;
     std::array<std::vector<double>, 5> window_;
-    std::vector<double> cosN_, sinN_; // cos and sin of 2πj/N
+    // cos and sin of 2π·h·i/N, per bin h (0..W-1) and sample i (0..N-1)
+    std::vector<double> cosBin_, sinBin_;
+    const double* cosOfBin(int h) const { return &cosBin_[static_cast<size_t>(h * 2 * w_)]; }
+    const double* sinOfBin(int h) const { return &sinBin_[static_cast<size_t>(h * 2 * w_)]; }
     std::array<std::vector<double>, 5> energy_; // per resolution, by phase code, then position
 };
 

@@ -93,6 +93,7 @@ AtomSearch::AtomSearch(const AtomModel& model, const AtomSearchTuning& tuning)
             group.energy.assign(static_cast<size_t>(model.positions(l)), 0.0f);
             group.used.assign(static_cast<size_t>(model.positions(l)), 0);
             group.binEnergy.assign(static_cast<size_t>(model.binCount()), 0.0f);
+            group.candidate.assign(static_cast<size_t>(model.binCount()), 0.0f);
             groups_.push_back(std::move(group));
         }
     }
@@ -171,6 +172,7 @@ void AtomSearch::evaluateBins(Group& g, int fromBin, int toBin)
         }
         refreshBin(g, h);
     }
+    markCandidates(g, fromBin, toBin);
 }
 
 void AtomSearch::refreshBin(Group& g, int bin)
@@ -180,19 +182,19 @@ void AtomSearch::refreshBin(Group& g, int bin)
     g.binEnergy[static_cast<size_t>(bin)] = std::max(0.0f, *std::max_element(energy, energy + step));
 }
 
-// The best position whose energy stands above the median of the bins around it.
-void AtomSearch::chooseBest(Group& g)
+// A bin is a candidate when its peak is worth an atom and stands above the median of the bins
+// around it. Peaks change only in [fromBin, toBin], so only the bins whose surroundings reach
+// there are marked again.
+void AtomSearch::markCandidates(Group& g, int fromBin, int toBin)
 {
-    const int l = g.resolution;
-    const int step = AtomModel::step(l);
     const int bins = model_.binCount();
     const std::vector<float>& binEnergy = g.binEnergy;
-    const double minEnergy = tuning_.minEnergyPerSample * model_.length(l);
-    g.bestPosition = -1;
-    g.bestEnergy = 0;
-    for (int h = 1; h <= bins - 2; ++h) {
+    const double minEnergy = tuning_.minEnergyPerSample * model_.length(g.resolution);
+    for (int h = std::max(1, fromBin - tuning_.floorHalfWidth); h <= std::min(bins - 2, toBin + tuning_.floorHalfWidth);
+         ++h) {
         const float peak = binEnergy[static_cast<size_t>(h)];
-        if (peak < minEnergy || peak <= g.bestEnergy)
+        g.candidate[static_cast<size_t>(h)] = 0;
+        if (peak < minEnergy || peak <= 0)
             continue;
         // The peak stands out unless peak < peakOverFloor · median of the bins around it. The
         // test only grows truer with the value tested, so it holds for the median (the element
@@ -204,14 +206,33 @@ void AtomSearch::chooseBest(Group& g)
         int below = 0;
         for (int b = from; b <= to; ++b)
             below += peak < tuning_.peakOverFloor * binEnergy[static_cast<size_t>(b)] ? 0 : 1;
-        if (below <= count / 2)
-            continue;
-        for (int f = 0; f < step; ++f) {
-            const int pos = h * step + f;
-            if (g.energy[static_cast<size_t>(pos)] > g.bestEnergy) {
-                g.bestEnergy = g.energy[static_cast<size_t>(pos)];
-                g.bestPosition = pos;
-            }
+        if (below > count / 2)
+            g.candidate[static_cast<size_t>(h)] = peak;
+    }
+}
+
+// The best position of the candidate bins: the first position of the first bin with the
+// largest peak.
+void AtomSearch::chooseBest(Group& g)
+{
+    const int step = AtomModel::step(g.resolution);
+    const int bins = model_.binCount();
+    float most = 0;
+    int bestBin = -1;
+    for (int h = 1; h <= bins - 2; ++h) {
+        if (g.candidate[static_cast<size_t>(h)] > most) {
+            most = g.candidate[static_cast<size_t>(h)];
+            bestBin = h;
+        }
+    }
+    g.bestPosition = -1;
+    g.bestEnergy = 0;
+    if (bestBin < 0)
+        return;
+    for (int pos = bestBin * step; pos < (bestBin + 1) * step; ++pos) {
+        if (g.energy[static_cast<size_t>(pos)] > g.bestEnergy) {
+            g.bestEnergy = g.energy[static_cast<size_t>(pos)];
+            g.bestPosition = pos;
         }
     }
 }
@@ -252,6 +273,7 @@ std::array<std::vector<Atom>, kResolutionCount> AtomSearch::run(std::vector<floa
         if (tooSmall || fresh < 0.5 * best->bestEnergy) {
             best->energy[static_cast<size_t>(pos)] = tooSmall ? 0.0f : static_cast<float>(fresh);
             refreshBin(*best, pos / AtomModel::step(l));
+            markCandidates(*best, pos / AtomModel::step(l), pos / AtomModel::step(l));
             chooseBest(*best);
             continue;
         }
@@ -263,6 +285,7 @@ std::array<std::vector<Atom>, kResolutionCount> AtomSearch::run(std::vector<floa
         best->used[static_cast<size_t>(pos)] = 1;
         best->energy[static_cast<size_t>(pos)] = 0;
         refreshBin(*best, bin);
+        markCandidates(*best, bin, bin);
         const int64_t first = firstRow(*best);
         const int64_t last = first + AtomModel::span(l) - 1;
         model_.addAtom(&residual[static_cast<size_t>(first * w)], l, pos, choice.phaseCode, -choice.gain);

@@ -54,6 +54,7 @@ private:
         std::vector<float> energy; // per position: what the best phase and gain would take out
         std::vector<uint8_t> used;
         std::vector<float> binEnergy; // per bin: the most of its positions' energies (at least 0)
+        std::vector<float> candidate; // per bin: its binEnergy where that stands out, else 0
         int bestPosition = -1;
         double bestEnergy = 0;
     };
@@ -70,6 +71,7 @@ private:
     void evaluateBins(Group& g, int fromBin, int toBin);
     void chooseBest(Group& g);
     void refreshBin(Group& g, int bin);
+    void markCandidates(Group& g, int fromBin, int toBin);
     int64_t firstRow(const Group& g) const { return frameRow_ + int64_t{g.group} * AtomModel::step(g.resolution); }
 
     const AtomModel& model_;
