@@ -1,7 +1,10 @@
 #include "pack/encoder/atom_search.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <numbers>
 
 #include "core/decoder/synthesis_paths.hpp"
@@ -15,17 +18,54 @@ constexpr int kSpectraRows = 147;
 // After an atom is taken out, the bins around it are evaluated again; further bins change
 // little, and a stale value is checked again before it is used.
 constexpr int kRefreshRadius = 8;
-constexpr int kMaxStep = 16;
+constexpr int kMaxSpan = 31;
+// Candidate bins go in blocks whose largest peak is kept, for a quick choice.
+constexpr int kBlockBins = 16;
+
+// The least float not below x >= 0: for every float p, p < x exactly when p < roundUp(x).
+float roundUp(double x)
+{
+    const auto f = static_cast<float>(x);
+    return static_cast<double>(f) < x ? std::bit_cast<float>(std::bit_cast<uint32_t>(f) + 1) : f;
+}
+
+// Marks the bins from..to (within 1..bins - 2), 16 at a time: candidate[h] = peaks[h] where
+// the peak is at least minPeak and reaches (is not below) the bounds of more than half of the
+// bins within halfWidth of it (within 1..bins - 2), else 0. bounds[b] is read at b from
+// from - halfWidth to to + halfWidth + 15 and holds +inf outside 1..bins - 2.
+ZR_VECTOR_CLONES
+void markBins(const float* peaks, const float* bounds, float* candidate, int from, int to, int bins, int halfWidth,
+              float minPeak)
+{
+    constexpr int lanes = 16;
+    using Floats [[gnu::vector_size(lanes * sizeof(float)), gnu::aligned(sizeof(float))]] = float;
+    using Ints [[gnu::vector_size(lanes * sizeof(int32_t))]] = int32_t;
+    const Ints lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    for (int first = from; first <= to; first += lanes) {
+        const Ints h = first + lane;
+        const Floats peak = *reinterpret_cast<const Floats*>(peaks + first);
+        Ints below = {};
+        for (int o = -halfWidth; o <= halfWidth; ++o)
+            below -= peak < *reinterpret_cast<const Floats*>(bounds + first + o) ? Ints{} : Ints{} - 1;
+        const Ints low = h - halfWidth, high = h + halfWidth;
+        const Ints count = (high < bins - 2 ? high : bins - 2) - (low > 1 ? low : 1) + 1;
+        const Ints stands = (below > count / 2) & (peak >= minPeak) & (peak > 0);
+        const Floats marked = stands ? peak : Floats{};
+        for (int i = 0; i < lanes && first + i <= to; ++i)
+            candidate[first + i] = marked[i];
+    }
+}
 
 // What the best phase and gain would take out at each of a bin's Step positions: first
 // S_f = Σ_k t_{k,f}·d_k, each position's sum taken in the order of k as the scalar complex
 // arithmetic does, then bestContinuous of each S_f, so that every lane gives the same bits.
 // The positions go in vectors of up to 8 lanes. energies[c] points at the bin's first
-// position's energy for phase code c.
+// position's energy for phase code c. Stores the energies (0 at used positions) and returns
+// the bin's peak, the most of them and 0.
 template <int Step>
-[[gnu::always_inline]] inline void binEnergiesOf(const double* dRe, const double* dIm, const double* tRe,
-                                                 const double* tIm, const PhaseTurn* turns,
-                                                 const double* const* energies, double* best)
+[[gnu::always_inline]] inline float binEnergiesOf(const double* dRe, const double* dIm, const double* tRe,
+                                                  const double* tIm, const PhaseTurn* turns,
+                                                  const double* const* energies, const uint8_t* used, float* energy)
 {
     constexpr int lanes = Step < 8 ? Step : 8;
     constexpr int vectors = Step / lanes;
@@ -39,6 +79,7 @@ template <int Step>
             sIm[v] += tr * dIm[k] + ti * dRe[k];
         }
     }
+    float peak = 0;
     for (int v = 0; v < vectors; ++v) {
         Vec most = {};
         for (int c = 0; c < kPhaseCodes; ++c) {
@@ -47,20 +88,41 @@ template <int Step>
             const Vec counted = corr > 0 ? taken : Vec{}; // only a positive correlation counts
             most = most < counted ? counted : most;
         }
-        *reinterpret_cast<Vec*>(best + v * lanes) = most;
+        double lane[lanes];
+        std::memcpy(lane, &most, sizeof lane);
+        for (int f = 0; f < lanes; ++f) {
+            const float stored = used[v * lanes + f] ? 0.0f : static_cast<float>(lane[f]);
+            energy[v * lanes + f] = stored;
+            peak = std::max(peak, stored);
+        }
     }
+    return peak;
 }
 
+// binEnergiesOf for the bins [fromBin, toBin] of a group; d holds per bin (from fromBin on)
+// the 32 (re, im) pairs of its rows' differences, turns the turns per bin parity, energies
+// those of the group's first position, and binEnergy takes the peaks.
 ZR_VECTOR_CLONES
-void binEnergies(int step, const double* dRe, const double* dIm, const double* tRe, const double* tIm,
-                 const PhaseTurn* turns, const double* const* energies, double* best)
+void scoreBins(int step, int fromBin, int toBin, const double* d, const double* const* turns,
+               const PhaseTurn* phaseTurns, const double* const* energies, const uint8_t* used, float* energy,
+               float* binEnergy)
 {
-    switch (step) {
-    case 16: binEnergiesOf<16>(dRe, dIm, tRe, tIm, turns, energies, best); break;
-    case 8: binEnergiesOf<8>(dRe, dIm, tRe, tIm, turns, energies, best); break;
-    case 4: binEnergiesOf<4>(dRe, dIm, tRe, tIm, turns, energies, best); break;
-    case 2: binEnergiesOf<2>(dRe, dIm, tRe, tIm, turns, energies, best); break;
-    default: binEnergiesOf<1>(dRe, dIm, tRe, tIm, turns, energies, best); break;
+    std::array<const double*, kPhaseCodes> at;
+    for (int h = fromBin; h <= toBin; ++h) {
+        const double* dRe = d + (h - fromBin) * 2 * kMaxSpan;
+        const double* dIm = dRe + kMaxSpan;
+        const double* tRe = turns[2 * (h & 1)];
+        const double* tIm = turns[2 * (h & 1) + 1];
+        for (int c = 0; c < kPhaseCodes; ++c)
+            at[static_cast<size_t>(c)] = energies[c] + h * step;
+        const int first = h * step;
+        switch (step) {
+        case 16: binEnergy[h] = binEnergiesOf<16>(dRe, dIm, tRe, tIm, phaseTurns, at.data(), used + first, energy + first); break;
+        case 8: binEnergy[h] = binEnergiesOf<8>(dRe, dIm, tRe, tIm, phaseTurns, at.data(), used + first, energy + first); break;
+        case 4: binEnergy[h] = binEnergiesOf<4>(dRe, dIm, tRe, tIm, phaseTurns, at.data(), used + first, energy + first); break;
+        case 2: binEnergy[h] = binEnergiesOf<2>(dRe, dIm, tRe, tIm, phaseTurns, at.data(), used + first, energy + first); break;
+        default: binEnergy[h] = binEnergiesOf<1>(dRe, dIm, tRe, tIm, phaseTurns, at.data(), used + first, energy + first); break;
+        }
     }
 }
 
@@ -92,8 +154,12 @@ AtomSearch::AtomSearch(const AtomModel& model, const AtomSearchTuning& tuning)
             group.group = g;
             group.energy.assign(static_cast<size_t>(model.positions(l)), 0.0f);
             group.used.assign(static_cast<size_t>(model.positions(l)), 0);
-            group.binEnergy.assign(static_cast<size_t>(model.binCount()), 0.0f);
+            // Read 16 at a time from bin 1 on, and halfWidth bins around.
+            group.binEnergy.assign(static_cast<size_t>(model.binCount() + 16), 0.0f);
+            group.floorBound.assign(static_cast<size_t>(model.binCount() + 16 + 2 * tuning.floorHalfWidth),
+                                    std::numeric_limits<float>::infinity());
             group.candidate.assign(static_cast<size_t>(model.binCount()), 0.0f);
+            group.blockMost.assign(static_cast<size_t>(model.binCount() / kBlockBins), 0.0f);
             groups_.push_back(std::move(group));
         }
     }
@@ -151,28 +217,32 @@ void AtomSearch::evaluateBins(Group& g, int fromBin, int toBin)
     const int l = g.resolution;
     const int step = AtomModel::step(l);
     const int span = AtomModel::span(l);
-    std::array<double, 31> dRe, dIm;
-    std::array<double, kMaxStep> best;
-    std::array<const double*, kPhaseCodes> energies;
-    for (int h = std::max(1, fromBin); h <= std::min(model_.binCount() - 2, toBin); ++h) {
-        for (int k = 0; k < span; ++k) {
-            const std::complex<double>* x = spectra_.row(firstRow(g) + k);
-            const std::complex<double> d = (std::conj(x[h]) - std::conj(x[h + 1])) * (model_.window(l, k) / 256.0);
-            dRe[static_cast<size_t>(k)] = d.real();
-            dIm[static_cast<size_t>(k)] = d.imag();
+    const int from = std::max(1, fromBin);
+    const int to = std::min(model_.binCount() - 2, toBin);
+    if (from > to)
+        return;
+    // d_k = (w_k / 256)·(conj X_k(h) - conj X_k(h + 1)) per bin, read along each row.
+    differences_.resize(static_cast<size_t>((to - from + 1) * 2 * kMaxSpan));
+    for (int k = 0; k < span; ++k) {
+        const std::complex<double>* x = spectra_.row(firstRow(g) + k);
+        const double weight = model_.window(l, k) / 256.0;
+        double* d = &differences_[static_cast<size_t>(k)];
+        for (int h = from; h <= to; ++h, d += 2 * kMaxSpan) {
+            const std::complex<double> dk = (std::conj(x[h]) - std::conj(x[h + 1])) * weight;
+            d[0] = dk.real();
+            d[kMaxSpan] = dk.imag();
         }
-        const size_t turns = static_cast<size_t>((h & 1) * span * step);
-        for (int c = 0; c < kPhaseCodes; ++c)
-            energies[static_cast<size_t>(c)] = model_.energies(l, c) + h * step;
-        binEnergies(step, dRe.data(), dIm.data(), &turnRe_[static_cast<size_t>(l)][turns],
-                    &turnIm_[static_cast<size_t>(l)][turns], turns_.data(), energies.data(), best.data());
-        for (int f = 0; f < step; ++f) {
-            const auto position = static_cast<size_t>(h * step + f);
-            g.energy[position] = g.used[position] ? 0.0f : static_cast<float>(best[static_cast<size_t>(f)]);
-        }
-        refreshBin(g, h);
     }
-    markCandidates(g, fromBin, toBin);
+    const size_t odd = static_cast<size_t>(span * step);
+    const std::vector<double>& re = turnRe_[static_cast<size_t>(l)];
+    const std::vector<double>& im = turnIm_[static_cast<size_t>(l)];
+    const std::array<const double*, 4> turns = {&re[0], &im[0], &re[odd], &im[odd]};
+    std::array<const double*, kPhaseCodes> energies;
+    for (int c = 0; c < kPhaseCodes; ++c)
+        energies[static_cast<size_t>(c)] = model_.energies(l, c);
+    scoreBins(step, from, to, differences_.data(), turns.data(), turns_.data(), energies.data(), g.used.data(),
+              g.energy.data(), g.binEnergy.data());
+    markCandidates(g, from, to);
 }
 
 void AtomSearch::refreshBin(Group& g, int bin)
@@ -188,26 +258,20 @@ void AtomSearch::refreshBin(Group& g, int bin)
 void AtomSearch::markCandidates(Group& g, int fromBin, int toBin)
 {
     const int bins = model_.binCount();
-    const std::vector<float>& binEnergy = g.binEnergy;
-    const double minEnergy = tuning_.minEnergyPerSample * model_.length(g.resolution);
-    for (int h = std::max(1, fromBin - tuning_.floorHalfWidth); h <= std::min(bins - 2, toBin + tuning_.floorHalfWidth);
-         ++h) {
-        const float peak = binEnergy[static_cast<size_t>(h)];
-        g.candidate[static_cast<size_t>(h)] = 0;
-        if (peak < minEnergy || peak <= 0)
-            continue;
-        // The peak stands out unless peak < peakOverFloor · median of the bins around it. The
-        // test only grows truer with the value tested, so it holds for the median (the element
-        // of rank count / 2) exactly when at most count / 2 of the bins fail it: counted
-        // instead of sorted.
-        const int from = std::max(1, h - tuning_.floorHalfWidth);
-        const int to = std::min(bins - 2, h + tuning_.floorHalfWidth);
-        const int count = to - from + 1;
-        int below = 0;
-        for (int b = from; b <= to; ++b)
-            below += peak < tuning_.peakOverFloor * binEnergy[static_cast<size_t>(b)] ? 0 : 1;
-        if (below > count / 2)
-            g.candidate[static_cast<size_t>(h)] = peak;
+    const int half = tuning_.floorHalfWidth;
+    float* bounds = &g.floorBound[static_cast<size_t>(half)]; // bounds[b] for bin b
+    for (int b = std::max(1, fromBin); b <= std::min(bins - 2, toBin); ++b)
+        bounds[b] = roundUp(tuning_.peakOverFloor * g.binEnergy[static_cast<size_t>(b)]);
+    // The peak stands out unless peak < peakOverFloor · median of the bins around it. The test
+    // only grows truer with the value tested, so it holds for the median (the element of rank
+    // count / 2) exactly when at most count / 2 of the bins fail it: counted instead of sorted.
+    const int from = std::max(1, fromBin - half);
+    const int to = std::min(bins - 2, toBin + half);
+    markBins(g.binEnergy.data(), bounds, g.candidate.data(), from, to, bins, half,
+             roundUp(tuning_.minEnergyPerSample * model_.length(g.resolution)));
+    for (int b = from / kBlockBins; b <= to / kBlockBins; ++b) {
+        const auto first = g.candidate.begin() + b * kBlockBins;
+        g.blockMost[static_cast<size_t>(b)] = *std::max_element(first, first + kBlockBins);
     }
 }
 
@@ -217,18 +281,22 @@ void AtomSearch::chooseBest(Group& g)
 {
     const int step = AtomModel::step(g.resolution);
     const int bins = model_.binCount();
+    // The first block with the largest peak holds the first bin with it.
     float most = 0;
-    int bestBin = -1;
-    for (int h = 1; h <= bins - 2; ++h) {
-        if (g.candidate[static_cast<size_t>(h)] > most) {
-            most = g.candidate[static_cast<size_t>(h)];
-            bestBin = h;
+    int bestBlock = -1;
+    for (int b = 0; b < bins / kBlockBins; ++b) {
+        if (g.blockMost[static_cast<size_t>(b)] > most) {
+            most = g.blockMost[static_cast<size_t>(b)];
+            bestBlock = b;
         }
     }
     g.bestPosition = -1;
     g.bestEnergy = 0;
-    if (bestBin < 0)
+    if (bestBlock < 0)
         return;
+    int bestBin = bestBlock * kBlockBins;
+    while (g.candidate[static_cast<size_t>(bestBin)] != most)
+        ++bestBin;
     for (int pos = bestBin * step; pos < (bestBin + 1) * step; ++pos) {
         if (g.energy[static_cast<size_t>(pos)] > g.bestEnergy) {
             g.bestEnergy = g.energy[static_cast<size_t>(pos)];
