@@ -56,30 +56,47 @@ void markBins(const float* peaks, const float* bounds, float* candidate, int fro
     }
 }
 
-// What the best phase and gain would take out at each of a bin's Step positions: first
-// S_f = Σ_k t_{k,f}·d_k, each position's sum taken in the order of k as the scalar complex
-// arithmetic does, then bestContinuous of each S_f, so that every lane gives the same bits.
-// The positions go in vectors of up to 8 lanes. energies[c] points at the bin's first
-// position's energy for phase code c. Stores the energies (0 at used positions) and returns
-// the bin's peak, the most of them and 0.
-template <int Step>
-[[gnu::always_inline]] inline float binEnergiesOf(const double* dRe, const double* dIm, const double* tRe,
-                                                  const double* tIm, const PhaseTurn* turns,
-                                                  const double* const* energies, const uint8_t* used, float* energy)
+// Short atoms have fewer positions per bin than a vector has lanes: their bins are scored a
+// few at a time, so that the lanes stay full.
+constexpr int chunkBins(int step) { return step < 8 ? 8 / step : 1; }
+
+// What the best phase and gain would take out at each position of Bins consecutive bins of
+// Step positions: first S = Σ_k t_k·d_k, each position's sum taken in the order of k as the
+// scalar complex arithmetic does, then bestContinuous of each S, so that every lane gives the
+// same bits. The positions go in vectors of up to 8 lanes.
+//   d         per bin, the kMaxSpan real parts of its rows' differences, then the imaginary ones
+//   tRe, tIm  per row, the turns of chunkBins(Step) bins' positions, for the first bin's parity
+//   energies  per phase code, the first position's energy
+// Stores the energies (0 at used positions) and each bin's peak (the most of them and 0).
+template <int Step, int Bins>
+[[gnu::always_inline]] inline void chunkEnergies(const double* d, const double* tRe, const double* tIm,
+                                                 const PhaseTurn* turns, const double* const* energies,
+                                                 const uint8_t* used, float* energy, float* binEnergy)
 {
-    constexpr int lanes = Step < 8 ? Step : 8;
-    constexpr int vectors = Step / lanes;
+    constexpr int positions = Step * Bins;
+    constexpr int lanes = positions < 8 ? positions : 8;
+    constexpr int vectors = positions / lanes;
+    constexpr int stride = Step * chunkBins(Step);
     using Vec [[gnu::vector_size(lanes * sizeof(double)), gnu::aligned(sizeof(double))]] = double;
     Vec sRe[vectors] = {}, sIm[vectors] = {};
     for (int k = 0; k < 2 * Step - 1; ++k) {
         for (int v = 0; v < vectors; ++v) {
-            const Vec tr = *reinterpret_cast<const Vec*>(tRe + k * Step + v * lanes);
-            const Vec ti = *reinterpret_cast<const Vec*>(tIm + k * Step + v * lanes);
-            sRe[v] += tr * dRe[k] - ti * dIm[k];
-            sIm[v] += tr * dIm[k] + ti * dRe[k];
+            double re[lanes], im[lanes];
+            for (int i = 0; i < lanes; ++i) {
+                const double* bin = d + (v * lanes + i) / Step * 2 * kMaxSpan;
+                re[i] = bin[k];
+                im[i] = bin[kMaxSpan + k];
+            }
+            Vec dr, di;
+            std::memcpy(&dr, re, sizeof dr);
+            std::memcpy(&di, im, sizeof di);
+            const Vec tr = *reinterpret_cast<const Vec*>(tRe + k * stride + v * lanes);
+            const Vec ti = *reinterpret_cast<const Vec*>(tIm + k * stride + v * lanes);
+            sRe[v] += tr * dr - ti * di;
+            sIm[v] += tr * di + ti * dr;
         }
     }
-    float peak = 0;
+    float stored[positions];
     for (int v = 0; v < vectors; ++v) {
         Vec most = {};
         for (int c = 0; c < kPhaseCodes; ++c) {
@@ -90,39 +107,58 @@ template <int Step>
         }
         double lane[lanes];
         std::memcpy(lane, &most, sizeof lane);
-        for (int f = 0; f < lanes; ++f) {
-            const float stored = used[v * lanes + f] ? 0.0f : static_cast<float>(lane[f]);
-            energy[v * lanes + f] = stored;
-            peak = std::max(peak, stored);
-        }
+        for (int i = 0; i < lanes; ++i)
+            stored[v * lanes + i] = used[v * lanes + i] ? 0.0f : static_cast<float>(lane[i]);
     }
-    return peak;
+    for (int j = 0; j < Bins; ++j) {
+        float peak = 0;
+        for (int f = 0; f < Step; ++f) {
+            energy[j * Step + f] = stored[j * Step + f];
+            peak = std::max(peak, stored[j * Step + f]);
+        }
+        binEnergy[j] = peak;
+    }
 }
 
-// binEnergiesOf for the bins [fromBin, toBin] of a group; d holds per bin (from fromBin on)
-// the 32 (re, im) pairs of its rows' differences, turns the turns per bin parity, energies
+// The bins [fromBin, toBin] of a group, whole chunks first.
+template <int Step>
+[[gnu::always_inline]] inline void scoreBinsOf(int fromBin, int toBin, const double* d, const double* const* turns,
+                                               const PhaseTurn* phaseTurns, const double* const* energies,
+                                               const uint8_t* used, float* energy, float* binEnergy)
+{
+    std::array<const double*, kPhaseCodes> at;
+    for (int h = fromBin; h <= toBin;) {
+        const double* bin = d + (h - fromBin) * 2 * kMaxSpan;
+        const double* tRe = turns[2 * (h & 1)];
+        const double* tIm = turns[2 * (h & 1) + 1];
+        const int first = h * Step;
+        for (int c = 0; c < kPhaseCodes; ++c)
+            at[static_cast<size_t>(c)] = energies[c] + first;
+        constexpr int chunk = chunkBins(Step);
+        if (chunk > 1 && h + chunk - 1 <= toBin) {
+            chunkEnergies<Step, chunk>(bin, tRe, tIm, phaseTurns, at.data(), used + first, energy + first, binEnergy + h);
+            h += chunk;
+        } else {
+            chunkEnergies<Step, 1>(bin, tRe, tIm, phaseTurns, at.data(), used + first, energy + first, binEnergy + h);
+            ++h;
+        }
+    }
+}
+
+// Scores the bins [fromBin, toBin] of a group; d holds the differences per bin from fromBin
+// on, turns the turns' real and imaginary parts for an even and an odd first bin, energies
 // those of the group's first position, and binEnergy takes the peaks.
 ZR_VECTOR_CLONES
 void scoreBins(int step, int fromBin, int toBin, const double* d, const double* const* turns,
                const PhaseTurn* phaseTurns, const double* const* energies, const uint8_t* used, float* energy,
                float* binEnergy)
 {
-    std::array<const double*, kPhaseCodes> at;
-    for (int h = fromBin; h <= toBin; ++h) {
-        const double* dRe = d + (h - fromBin) * 2 * kMaxSpan;
-        const double* dIm = dRe + kMaxSpan;
-        const double* tRe = turns[2 * (h & 1)];
-        const double* tIm = turns[2 * (h & 1) + 1];
-        for (int c = 0; c < kPhaseCodes; ++c)
-            at[static_cast<size_t>(c)] = energies[c] + h * step;
-        const int first = h * step;
-        switch (step) {
-        case 16: binEnergy[h] = binEnergiesOf<16>(dRe, dIm, tRe, tIm, phaseTurns, at.data(), used + first, energy + first); break;
-        case 8: binEnergy[h] = binEnergiesOf<8>(dRe, dIm, tRe, tIm, phaseTurns, at.data(), used + first, energy + first); break;
-        case 4: binEnergy[h] = binEnergiesOf<4>(dRe, dIm, tRe, tIm, phaseTurns, at.data(), used + first, energy + first); break;
-        case 2: binEnergy[h] = binEnergiesOf<2>(dRe, dIm, tRe, tIm, phaseTurns, at.data(), used + first, energy + first); break;
-        default: binEnergy[h] = binEnergiesOf<1>(dRe, dIm, tRe, tIm, phaseTurns, at.data(), used + first, energy + first); break;
-        }
+    switch (step) {
+    case 16: scoreBinsOf<16>(fromBin, toBin, d, turns, phaseTurns, energies, used, energy, binEnergy); break;
+    case 8: scoreBinsOf<8>(fromBin, toBin, d, turns, phaseTurns, energies, used, energy, binEnergy); break;
+    case 4: scoreBinsOf<4>(fromBin, toBin, d, turns, phaseTurns, energies, used, energy, binEnergy); break;
+    case 2: scoreBinsOf<2>(fromBin, toBin, d, turns, phaseTurns, energies, used, energy, binEnergy); break;
+    default: scoreBinsOf<1>(fromBin, toBin, d, turns, phaseTurns, energies, used, energy, binEnergy); break;
     }
 }
 
@@ -139,8 +175,9 @@ AtomSearch::AtomSearch(const AtomModel& model, const AtomSearchTuning& tuning)
         const int span = AtomModel::span(l);
         for (int parity = 0; parity < 2; ++parity) {
             for (int k = 0; k < span; ++k) {
-                for (int f = 0; f < step; ++f) {
-                    const std::complex<double> t = turn_[static_cast<size_t>(AtomModel::rowPhase(l, (2 + parity) * step + f, k))];
+                for (int i = 0; i < step * chunkBins(step); ++i) {
+                    const int position = (2 + parity) * step + i;
+                    const std::complex<double> t = turn_[static_cast<size_t>(AtomModel::rowPhase(l, position, k))];
                     turnRe_[static_cast<size_t>(l)].push_back(t.real());
                     turnIm_[static_cast<size_t>(l)].push_back(t.imag());
                 }
@@ -233,7 +270,7 @@ void AtomSearch::evaluateBins(Group& g, int fromBin, int toBin)
             d[kMaxSpan] = dk.imag();
         }
     }
-    const size_t odd = static_cast<size_t>(span * step);
+    const auto odd = static_cast<size_t>(span * step * chunkBins(step));
     const std::vector<double>& re = turnRe_[static_cast<size_t>(l)];
     const std::vector<double>& im = turnIm_[static_cast<size_t>(l)];
     const std::array<const double*, 4> turns = {&re[0], &im[0], &re[odd], &im[odd]};

@@ -82,7 +82,8 @@ private:
     AtomSearchTuning tuning_;
     RowSpectra spectra_;
     std::array<std::complex<double>, 512> turn_{};
-    // turn_ at ψ_k per resolution, bin parity, row k and position in the bin (fastest).
+    // turn_ at ψ_k per resolution, parity of the first bin, row k and position (fastest) in
+    // as many bins as are scored at once.
     std::array<std::vector<double>, kResolutionCount> turnRe_, turnIm_;
     std::vector<double> differences_; // evaluateBins' d_k per bin
     const std::array<PhaseTurn, kPhaseCodes>& turns_ = phaseTurns();
