@@ -32,7 +32,8 @@ float roundUp(double x)
 // Marks the bins from..to (within 1..bins - 2), 16 at a time: candidate[h] = peaks[h] where
 // the peak is at least minPeak and reaches (is not below) the bounds of more than half of the
 // bins within halfWidth of it (within 1..bins - 2), else 0. bounds[b] is read at b from
-// from - halfWidth to to + halfWidth + 15 and holds +inf outside 1..bins - 2.
+// from - halfWidth to to + halfWidth + 15 and holds +inf outside 1..bins - 2; peaks and
+// candidate are read and written (unchanged) up to to + 15.
 ZR_VECTOR_CLONES
 void markBins(const float* peaks, const float* bounds, float* candidate, int from, int to, int bins, int halfWidth,
               float minPeak)
@@ -50,9 +51,8 @@ void markBins(const float* peaks, const float* bounds, float* candidate, int fro
         const Ints low = h - halfWidth, high = h + halfWidth;
         const Ints count = (high < bins - 2 ? high : bins - 2) - (low > 1 ? low : 1) + 1;
         const Ints stands = (below > count / 2) & (peak >= minPeak) & (peak > 0);
-        const Floats marked = stands ? peak : Floats{};
-        for (int i = 0; i < lanes && first + i <= to; ++i)
-            candidate[first + i] = marked[i];
+        Floats& marked = *reinterpret_cast<Floats*>(candidate + first);
+        marked = h <= to ? (stands ? peak : Floats{}) : marked;
     }
 }
 
@@ -64,45 +64,56 @@ constexpr int chunkBins(int step) { return step < 8 ? 8 / step : 1; }
 // Step positions: first S = Σ_k t_k·d_k, each position's sum taken in the order of k as the
 // scalar complex arithmetic does, then bestContinuous of each S, so that every lane gives the
 // same bits. The positions go in vectors of up to 8 lanes.
-//   d         per bin, the kMaxSpan real parts of its rows' differences, then the imaginary ones
+//   dRe, dIm  the real and imaginary parts of the rows' differences, row k of bin j at
+//             k·stride + j from the first bin
 //   tRe, tIm  per row, the turns of chunkBins(Step) bins' positions, for the first bin's parity
 //   energies  per phase code, the first position's energy
 // Stores the energies (0 at used positions) and each bin's peak (the most of them and 0).
 template <int Step, int Bins>
-[[gnu::always_inline]] inline void chunkEnergies(const double* d, const double* tRe, const double* tIm,
+[[gnu::always_inline]] inline void chunkEnergies(const double* dRe, const double* dIm, int stride, const double* tRe,
+                                                 const double* tIm,
                                                  const PhaseTurn* turns, const double* const* energies,
                                                  const uint8_t* used, float* energy, float* binEnergy)
 {
     constexpr int positions = Step * Bins;
     constexpr int lanes = positions < 8 ? positions : 8;
     constexpr int vectors = positions / lanes;
-    constexpr int stride = Step * chunkBins(Step);
+    constexpr int turnStride = Step * chunkBins(Step);
     using Vec [[gnu::vector_size(lanes * sizeof(double)), gnu::aligned(sizeof(double))]] = double;
+    using Mask [[gnu::vector_size(lanes * sizeof(int64_t))]] = int64_t;
     Vec sRe[vectors] = {}, sIm[vectors] = {};
     for (int k = 0; k < 2 * Step - 1; ++k) {
         for (int v = 0; v < vectors; ++v) {
             double re[lanes], im[lanes];
             for (int i = 0; i < lanes; ++i) {
-                const double* bin = d + (v * lanes + i) / Step * 2 * kMaxSpan;
-                re[i] = bin[k];
-                im[i] = bin[kMaxSpan + k];
+                const int at = k * stride + (v * lanes + i) / Step;
+                re[i] = dRe[at];
+                im[i] = dIm[at];
             }
             Vec dr, di;
             std::memcpy(&dr, re, sizeof dr);
             std::memcpy(&di, im, sizeof di);
-            const Vec tr = *reinterpret_cast<const Vec*>(tRe + k * stride + v * lanes);
-            const Vec ti = *reinterpret_cast<const Vec*>(tIm + k * stride + v * lanes);
+            const Vec tr = *reinterpret_cast<const Vec*>(tRe + k * turnStride + v * lanes);
+            const Vec ti = *reinterpret_cast<const Vec*>(tIm + k * turnStride + v * lanes);
             sRe[v] += tr * dr - ti * di;
             sIm[v] += tr * di + ti * dr;
         }
     }
     float stored[positions];
     for (int v = 0; v < vectors; ++v) {
+        // Only a positive correlation counts. Codes c and c + 4 are opposite phases: at most one
+        // of their correlations is positive, unless both are zero but for rounding, and then
+        // far below another code's. So one quotient per pair gives the same most.
         Vec most = {};
-        for (int c = 0; c < kPhaseCodes; ++c) {
+        for (int c = 0; c < kPhaseCodes / 2; ++c) {
             const Vec corr = turns[c].cos * sIm[v] + turns[c].sin * sRe[v];
-            const Vec taken = corr * corr / *reinterpret_cast<const Vec*>(energies[c] + v * lanes);
-            const Vec counted = corr > 0 ? taken : Vec{}; // only a positive correlation counts
+            const Vec opposite = turns[c + 4].cos * sIm[v] + turns[c + 4].sin * sRe[v];
+            const Mask first = corr > 0;
+            const Vec taken = first ? corr : opposite;
+            const Vec e = first ? *reinterpret_cast<const Vec*>(energies[c] + v * lanes)
+                                : *reinterpret_cast<const Vec*>(energies[c + 4] + v * lanes);
+            const Vec quotient = taken * taken / e;
+            const Vec counted = taken > 0 ? quotient : Vec{};
             most = most < counted ? counted : most;
         }
         double lane[lanes];
@@ -122,13 +133,15 @@ template <int Step, int Bins>
 
 // The bins [fromBin, toBin] of a group, whole chunks first.
 template <int Step>
-[[gnu::always_inline]] inline void scoreBinsOf(int fromBin, int toBin, const double* d, const double* const* turns,
+[[gnu::always_inline]] inline void scoreBinsOf(int fromBin, int toBin, const double* d, int stride,
+                                               const double* const* turns,
                                                const PhaseTurn* phaseTurns, const double* const* energies,
                                                const uint8_t* used, float* energy, float* binEnergy)
 {
     std::array<const double*, kPhaseCodes> at;
     for (int h = fromBin; h <= toBin;) {
-        const double* bin = d + (h - fromBin) * 2 * kMaxSpan;
+        const double* dRe = d + (h - fromBin);
+        const double* dIm = dRe + kMaxSpan * stride;
         const double* tRe = turns[2 * (h & 1)];
         const double* tIm = turns[2 * (h & 1) + 1];
         const int first = h * Step;
@@ -136,29 +149,29 @@ template <int Step>
             at[static_cast<size_t>(c)] = energies[c] + first;
         constexpr int chunk = chunkBins(Step);
         if (chunk > 1 && h + chunk - 1 <= toBin) {
-            chunkEnergies<Step, chunk>(bin, tRe, tIm, phaseTurns, at.data(), used + first, energy + first, binEnergy + h);
+            chunkEnergies<Step, chunk>(dRe, dIm, stride, tRe, tIm, phaseTurns, at.data(), used + first, energy + first, binEnergy + h);
             h += chunk;
         } else {
-            chunkEnergies<Step, 1>(bin, tRe, tIm, phaseTurns, at.data(), used + first, energy + first, binEnergy + h);
+            chunkEnergies<Step, 1>(dRe, dIm, stride, tRe, tIm, phaseTurns, at.data(), used + first, energy + first, binEnergy + h);
             ++h;
         }
     }
 }
 
-// Scores the bins [fromBin, toBin] of a group; d holds the differences per bin from fromBin
-// on, turns the turns' real and imaginary parts for an even and an odd first bin, energies
+// Scores the bins [fromBin, toBin] of a group; d holds the differences' real parts, row k
+// of bin h at k·stride + h - fromBin, then as many imaginary parts; turns the turns' real and imaginary parts for an even and an odd first bin, energies
 // those of the group's first position, and binEnergy takes the peaks.
 ZR_VECTOR_CLONES
-void scoreBins(int step, int fromBin, int toBin, const double* d, const double* const* turns,
+void scoreBins(int step, int fromBin, int toBin, const double* d, int stride, const double* const* turns,
                const PhaseTurn* phaseTurns, const double* const* energies, const uint8_t* used, float* energy,
                float* binEnergy)
 {
     switch (step) {
-    case 16: scoreBinsOf<16>(fromBin, toBin, d, turns, phaseTurns, energies, used, energy, binEnergy); break;
-    case 8: scoreBinsOf<8>(fromBin, toBin, d, turns, phaseTurns, energies, used, energy, binEnergy); break;
-    case 4: scoreBinsOf<4>(fromBin, toBin, d, turns, phaseTurns, energies, used, energy, binEnergy); break;
-    case 2: scoreBinsOf<2>(fromBin, toBin, d, turns, phaseTurns, energies, used, energy, binEnergy); break;
-    default: scoreBinsOf<1>(fromBin, toBin, d, turns, phaseTurns, energies, used, energy, binEnergy); break;
+    case 16: scoreBinsOf<16>(fromBin, toBin, d, stride, turns, phaseTurns, energies, used, energy, binEnergy); break;
+    case 8: scoreBinsOf<8>(fromBin, toBin, d, stride, turns, phaseTurns, energies, used, energy, binEnergy); break;
+    case 4: scoreBinsOf<4>(fromBin, toBin, d, stride, turns, phaseTurns, energies, used, energy, binEnergy); break;
+    case 2: scoreBinsOf<2>(fromBin, toBin, d, stride, turns, phaseTurns, energies, used, energy, binEnergy); break;
+    default: scoreBinsOf<1>(fromBin, toBin, d, stride, turns, phaseTurns, energies, used, energy, binEnergy); break;
     }
 }
 
@@ -195,7 +208,7 @@ AtomSearch::AtomSearch(const AtomModel& model, const AtomSearchTuning& tuning)
             group.binEnergy.assign(static_cast<size_t>(model.binCount() + 16), 0.0f);
             group.floorBound.assign(static_cast<size_t>(model.binCount() + 16 + 2 * tuning.floorHalfWidth),
                                     std::numeric_limits<float>::infinity());
-            group.candidate.assign(static_cast<size_t>(model.binCount()), 0.0f);
+            group.candidate.assign(static_cast<size_t>(model.binCount() + 16), 0.0f);
             group.blockMost.assign(static_cast<size_t>(model.binCount() / kBlockBins), 0.0f);
             groups_.push_back(std::move(group));
         }
@@ -259,15 +272,17 @@ void AtomSearch::evaluateBins(Group& g, int fromBin, int toBin)
     if (from > to)
         return;
     // d_k = (w_k / 256)·(conj X_k(h) - conj X_k(h + 1)) per bin, read along each row.
-    differences_.resize(static_cast<size_t>((to - from + 1) * 2 * kMaxSpan));
+    const int stride = to - from + 1;
+    differences_.resize(static_cast<size_t>(2 * kMaxSpan * stride));
     for (int k = 0; k < span; ++k) {
         const std::complex<double>* x = spectra_.row(firstRow(g) + k);
         const double weight = model_.window(l, k) / 256.0;
-        double* d = &differences_[static_cast<size_t>(k)];
-        for (int h = from; h <= to; ++h, d += 2 * kMaxSpan) {
+        double* re = &differences_[static_cast<size_t>(k * stride)];
+        double* im = re + kMaxSpan * stride;
+        for (int h = from; h <= to; ++h) {
             const std::complex<double> dk = (std::conj(x[h]) - std::conj(x[h + 1])) * weight;
-            d[0] = dk.real();
-            d[kMaxSpan] = dk.imag();
+            re[h - from] = dk.real();
+            im[h - from] = dk.imag();
         }
     }
     const auto odd = static_cast<size_t>(span * step * chunkBins(step));
@@ -277,7 +292,7 @@ void AtomSearch::evaluateBins(Group& g, int fromBin, int toBin)
     std::array<const double*, kPhaseCodes> energies;
     for (int c = 0; c < kPhaseCodes; ++c)
         energies[static_cast<size_t>(c)] = model_.energies(l, c);
-    scoreBins(step, from, to, differences_.data(), turns.data(), turns_.data(), energies.data(), g.used.data(),
+    scoreBins(step, from, to, differences_.data(), stride, turns.data(), turns_.data(), energies.data(), g.used.data(),
               g.energy.data(), g.binEnergy.data());
     markCandidates(g, from, to);
 }
