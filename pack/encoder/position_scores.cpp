@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 
 #include "core/decoder/synthesis_paths.hpp"
@@ -112,12 +111,6 @@ template <int Step>
 }
 
 } // namespace
-
-float roundUp(double x)
-{
-    const auto f = static_cast<float>(x);
-    return static_cast<double>(f) < x ? std::bit_cast<float>(std::bit_cast<uint32_t>(f) + 1) : f;
-}
 
 ZR_VECTOR_CLONES
 void markBins(const float* peaks, const float* bounds, float* candidate, int from, int to, int bins, int halfWidth,

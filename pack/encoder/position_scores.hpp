@@ -4,6 +4,7 @@
 // scalar arithmetic does, in the same order and without fused multiply-adds, so that the
 // results do not depend on the vector width the processor offers.
 
+#include <bit>
 #include <cstdint>
 
 #include "pack/encoder/atom_model.hpp"
@@ -17,7 +18,11 @@ inline constexpr int kMaxSpan = 31; // rows of the longest atom
 constexpr int chunkBins(int step) { return step < 8 ? 8 / step : 1; }
 
 // The least float not below x >= 0: for every float p, p < x exactly when p < roundUp(x).
-float roundUp(double x);
+inline float roundUp(double x)
+{
+    const auto f = static_cast<float>(x);
+    return static_cast<double>(f) < x ? std::bit_cast<float>(std::bit_cast<uint32_t>(f) + 1) : f;
+}
 
 // Scores the bins fromBin..toBin of a group of atoms of `step` positions per bin: for each
 // position, the energy the best phase and gain would take out (bestContinuous of its
