@@ -6,41 +6,88 @@
 #include <numbers>
 
 #include "core/decoder/noise.hpp"
+#include "core/decoder/synthesis_paths.hpp"
 #include "core/decoder/tables.hpp"
 
 namespace zarrow::pack {
 
+namespace {
+
+// One row of an atom, t·[sin(x_i + φ) - sin(y_i + φ)], added into out; sinX[i] = sin x_i and so on.
+ZR_VECTOR_CLONES
+void addRow(float* out, const double* sinX, const double* cosX, const double* sinY, const double* cosY,
+            std::complex<double> phi, double t, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const double sa = sinX[i] * phi.real() + cosX[i] * phi.imag();
+        const double sb = sinY[i] * phi.real() + cosY[i] * phi.imag();
+        out[i] += static_cast<float>(t * (sa - sb));
+    }
+}
+
+// The same row at phase 0 into u and at 90° into v, in double precision.
+ZR_VECTOR_CLONES
+void addRowPair(double* u, double* v, const double* sinX, const double* cosX, const double* sinY, const double* cosY,
+                std::complex<double> psi, double t, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        // sin(x + ψ) and cos(x + ψ) from the table angle x and ψ
+        const double sa = sinX[i] * psi.real() + cosX[i] * psi.imag();
+        const double sb = sinY[i] * psi.real() + cosY[i] * psi.imag();
+        const double ca = cosX[i] * psi.real() - sinX[i] * psi.imag();
+        const double cb = cosY[i] * psi.real() - sinY[i] * psi.imag();
+        u[i] += t * (sa - sb);
+        v[i] += t * (ca - cb);
+    }
+}
+
+} // namespace
+
 AtomModel::AtomModel(int streamRateShift) : p_(streamRateShift), w_(64 << streamRateShift)
 {
     const int n = 2 * w_;
-    cosN_.resize(static_cast<size_t>(n));
-    sinN_.resize(static_cast<size_t>(n));
+    std::vector<double> cosN(static_cast<size_t>(n)), sinN(static_cast<size_t>(n));
     for (int j = 0; j < n; ++j) {
-        cosN_[static_cast<size_t>(j)] = std::cos(2 * std::numbers::pi * j / n);
-        sinN_[static_cast<size_t>(j)] = std::sin(2 * std::numbers::pi * j / n);
+        cosN[static_cast<size_t>(j)] = std::cos(2 * std::numbers::pi * j / n);
+        sinN[static_cast<size_t>(j)] = std::sin(2 * std::numbers::pi * j / n);
+    }
+    // Per bin h, the table read at (h·i) mod N, so that a row's samples are read in order.
+    cosBin_.resize(static_cast<size_t>(w_ * n));
+    sinBin_.resize(static_cast<size_t>(w_ * n));
+    for (int h = 0; h < w_; ++h) {
+        for (int i = 0; i < n; ++i) {
+            const auto j = static_cast<size_t>((h * i) % n);
+            cosBin_[static_cast<size_t>(h * n + i)] = cosN[j];
+            sinBin_[static_cast<size_t>(h * n + i)] = sinN[j];
+        }
     }
     for (int l = 0; l < 5; ++l) {
         for (int k = 0; k < span(l); ++k)
             window_[static_cast<size_t>(l)].push_back(decoder::kAtomWindow[static_cast<size_t>(l)][static_cast<size_t>(k)] / 4096.0);
     }
-    // The Gram matrix of U and V per position; only positions whose bin the decoder plays.
+    // The energy per position and phase code, from the Gram matrix of U and V; only positions
+    // whose bin the decoder plays.
     std::vector<double> u, v;
     for (int l = 0; l < 5; ++l) {
-        auto& grams = gram_[static_cast<size_t>(l)];
-        grams.resize(static_cast<size_t>(positions(l)));
+        auto& energy = energy_[static_cast<size_t>(l)];
+        energy.assign(static_cast<size_t>(kPhaseCodes * positions(l)), 0.0);
         u.assign(static_cast<size_t>(length(l)), 0.0);
         v.assign(static_cast<size_t>(length(l)), 0.0);
         for (int pos = step(l); pos < (w_ - 1) * step(l); ++pos) {
             std::fill(u.begin(), u.end(), 0.0);
             std::fill(v.begin(), v.end(), 0.0);
             addRows(u.data(), v.data(), l, pos);
-            Gram g;
+            double uu = 0, vv = 0, uv = 0;
             for (size_t i = 0; i < u.size(); ++i) {
-                g.uu += u[i] * u[i];
-                g.vv += v[i] * v[i];
-                g.uv += u[i] * v[i];
+                uu += u[i] * u[i];
+                vv += v[i] * v[i];
+                uv += u[i] * v[i];
             }
-            grams[static_cast<size_t>(pos)] = g;
+            for (int c = 0; c < kPhaseCodes; ++c) {
+                const double cs = turns_[static_cast<size_t>(c)].cos;
+                const double sn = turns_[static_cast<size_t>(c)].sin;
+                energy[static_cast<size_t>(c * positions(l) + pos)] = cs * cs * uu + sn * sn * vv + 2 * cs * sn * uv;
+            }
         }
     }
 }
@@ -58,23 +105,9 @@ void AtomModel::addRows(double* u, double* v, int resolution, int position) cons
 {
     const int n = 2 * w_;
     const int h = position >> (4 - resolution);
-    for (int k = 0; k < span(resolution); ++k) {
-        const double t = window(resolution, k) / 256.0;
-        const std::complex<double> psi = turn512(rowPhase(resolution, position, k));
-        double* uRow = u + k * w_;
-        double* vRow = v + k * w_;
-        for (int i = 0; i < n; ++i) {
-            const auto ia = static_cast<size_t>((h * i) % n);
-            const auto ib = static_cast<size_t>(((h + 1) * i) % n);
-            // sin(x + ψ) and cos(x + ψ) from the table angle x and ψ
-            const double sa = sinN_[ia] * psi.real() + cosN_[ia] * psi.imag();
-            const double sb = sinN_[ib] * psi.real() + cosN_[ib] * psi.imag();
-            const double ca = cosN_[ia] * psi.real() - sinN_[ia] * psi.imag();
-            const double cb = cosN_[ib] * psi.real() - sinN_[ib] * psi.imag();
-            uRow[i] += t * (sa - sb);
-            vRow[i] += t * (ca - cb);
-        }
-    }
+    for (int k = 0; k < span(resolution); ++k)
+        addRowPair(u + k * w_, v + k * w_, sinOfBin(h), cosOfBin(h), sinOfBin(h + 1), cosOfBin(h + 1),
+                   turn512(rowPhase(resolution, position, k)), window(resolution, k) / 256.0, n);
 }
 
 const std::array<PhaseTurn, kPhaseCodes>& phaseTurns()
@@ -94,18 +127,9 @@ void AtomModel::addAtom(float* out, int resolution, int position, int phaseCode,
 {
     const int n = 2 * w_;
     const int h = position >> (4 - resolution);
-    for (int k = 0; k < span(resolution); ++k) {
-        const double t = gain * window(resolution, k) / 256.0;
-        const std::complex<double> phi = turn512(64 * phaseCode + rowPhase(resolution, position, k));
-        float* row = out + k * w_;
-        for (int i = 0; i < n; ++i) {
-            const auto ia = static_cast<size_t>((h * i) % n);
-            const auto ib = static_cast<size_t>(((h + 1) * i) % n);
-            const double sa = sinN_[ia] * phi.real() + cosN_[ia] * phi.imag();
-            const double sb = sinN_[ib] * phi.real() + cosN_[ib] * phi.imag();
-            row[i] += static_cast<float>(t * (sa - sb));
-        }
-    }
+    for (int k = 0; k < span(resolution); ++k)
+        addRow(out + k * w_, sinOfBin(h), cosOfBin(h), sinOfBin(h + 1), cosOfBin(h + 1),
+               turn512(64 * phaseCode + rowPhase(resolution, position, k)), gain * window(resolution, k) / 256.0, n);
 }
 
 const AtomModel& atomModel(int streamRateShift)

@@ -54,10 +54,12 @@ public:
     // |atom|² for gain 1 and phase code c.
     double energy(int resolution, int position, int phaseCode) const
     {
-        const Gram& g = gram_[static_cast<size_t>(resolution)][static_cast<size_t>(position)];
-        const double c = turns_[static_cast<size_t>(phaseCode)].cos;
-        const double s = turns_[static_cast<size_t>(phaseCode)].sin;
-        return c * c * g.uu + s * s * g.vv + 2 * c * s * g.uv;
+        return energies(resolution, phaseCode)[position];
+    }
+    // |atom|² of every position of a resolution, for one phase code.
+    const double* energies(int resolution, int phaseCode) const
+    {
+        return &energy_[static_cast<size_t>(resolution)][static_cast<size_t>(phaseCode * positions(resolution))];
     }
 
     // Adds gain × the atom (phase code c) into out, which starts at the atom's first row.
@@ -67,17 +69,17 @@ public:
     static double levelGain(int level);
 
 private:
-    struct Gram {
-        double uu = 0, vv = 0, uv = 0;
-    };
     void addRows(double* u, double* v, int resolution, int position) const;
 
     const std::array<PhaseTurn, kPhaseCodes>& turns_ = phaseTurns();
     int p_;
     int w_;
     std::array<std::vector<double>, 5> window_;
-    std::vector<double> cosN_, sinN_; // cos and sin of 2πj/N
-    std::array<std::vector<Gram>, 5> gram_; // per resolution and position
+    // cos and sin of 2π·h·i/N, per bin h (0..W-1) and sample i (0..N-1)
+    std::vector<double> cosBin_, sinBin_;
+    const double* cosOfBin(int h) const { return &cosBin_[static_cast<size_t>(h * 2 * w_)]; }
+    const double* sinOfBin(int h) const { return &sinBin_[static_cast<size_t>(h * 2 * w_)]; }
+    std::array<std::vector<double>, 5> energy_; // per resolution, by phase code, then position
 };
 
 // The model for a stream rate order, built once per process (building it takes a while).

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+
+#include "pack/encoder/position_scores.hpp"
 
 namespace zarrow::pack {
 
@@ -13,6 +16,8 @@ constexpr int kSpectraRows = 147;
 // After an atom is taken out, the bins around it are evaluated again; further bins change
 // little, and a stale value is checked again before it is used.
 constexpr int kRefreshRadius = 8;
+// Candidate bins go in blocks whose largest peak is kept, for a quick choice.
+constexpr int kBlockBins = 16;
 
 } // namespace
 
@@ -21,6 +26,21 @@ AtomSearch::AtomSearch(const AtomModel& model, const AtomSearchTuning& tuning)
 {
     for (int i = 0; i < 512; ++i)
         turn_[static_cast<size_t>(i)] = AtomModel::turn512(i);
+    // ψ_k depends on the bin only through its parity (a half turn on odd rows of odd bins).
+    for (int l = 0; l < kResolutionCount; ++l) {
+        const int step = AtomModel::step(l);
+        const int span = AtomModel::span(l);
+        for (int parity = 0; parity < 2; ++parity) {
+            for (int k = 0; k < span; ++k) {
+                for (int i = 0; i < step * chunkBins(step); ++i) {
+                    const int position = (2 + parity) * step + i;
+                    const std::complex<double> t = turn_[static_cast<size_t>(AtomModel::rowPhase(l, position, k))];
+                    turnRe_[static_cast<size_t>(l)].push_back(t.real());
+                    turnIm_[static_cast<size_t>(l)].push_back(t.imag());
+                }
+            }
+        }
+    }
     for (int l = 0; l < kResolutionCount; ++l) {
         for (int g = 0; g < (1 << (l + 3)); ++g) {
             Group group;
@@ -28,7 +48,12 @@ AtomSearch::AtomSearch(const AtomModel& model, const AtomSearchTuning& tuning)
             group.group = g;
             group.energy.assign(static_cast<size_t>(model.positions(l)), 0.0f);
             group.used.assign(static_cast<size_t>(model.positions(l)), 0);
-            group.binEnergy.assign(static_cast<size_t>(model.binCount()), 0.0f);
+            // Read 16 at a time from bin 1 on, and halfWidth bins around.
+            group.binEnergy.assign(static_cast<size_t>(model.binCount() + 16), 0.0f);
+            group.floorBound.assign(static_cast<size_t>(model.binCount() + 16 + 2 * tuning.floorHalfWidth),
+                                    std::numeric_limits<float>::infinity());
+            group.candidate.assign(static_cast<size_t>(model.binCount() + 16), 0.0f);
+            group.blockMost.assign(static_cast<size_t>(model.binCount() / kBlockBins), 0.0f);
             groups_.push_back(std::move(group));
         }
     }
@@ -86,25 +111,34 @@ void AtomSearch::evaluateBins(Group& g, int fromBin, int toBin)
     const int l = g.resolution;
     const int step = AtomModel::step(l);
     const int span = AtomModel::span(l);
-    std::array<std::complex<double>, 31> d;
-    for (int h = std::max(1, fromBin); h <= std::min(model_.binCount() - 2, toBin); ++h) {
-        for (int k = 0; k < span; ++k) {
-            const std::complex<double>* x = spectra_.row(firstRow(g) + k);
-            d[static_cast<size_t>(k)] = (std::conj(x[h]) - std::conj(x[h + 1])) * (model_.window(l, k) / 256.0);
+    const int from = std::max(1, fromBin);
+    const int to = std::min(model_.binCount() - 2, toBin);
+    if (from > to)
+        return;
+    // d_k = (w_k / 256)·(conj X_k(h) - conj X_k(h + 1)) per bin, read along each row.
+    const int stride = to - from + 1;
+    differences_.resize(static_cast<size_t>(2 * kMaxSpan * stride));
+    for (int k = 0; k < span; ++k) {
+        const std::complex<double>* x = spectra_.row(firstRow(g) + k);
+        const double weight = model_.window(l, k) / 256.0;
+        double* re = &differences_[static_cast<size_t>(k * stride)];
+        double* im = re + kMaxSpan * stride;
+        for (int h = from; h <= to; ++h) {
+            const std::complex<double> dk = (std::conj(x[h]) - std::conj(x[h + 1])) * weight;
+            re[h - from] = dk.real();
+            im[h - from] = dk.imag();
         }
-        for (int f = 0; f < step; ++f) {
-            const int position = h * step + f;
-            if (g.used[static_cast<size_t>(position)]) {
-                g.energy[static_cast<size_t>(position)] = 0;
-                continue;
-            }
-            std::complex<double> s = 0;
-            for (int k = 0; k < span; ++k)
-                s += turn_[static_cast<size_t>(AtomModel::rowPhase(l, position, k))] * d[static_cast<size_t>(k)];
-            g.energy[static_cast<size_t>(position)] = static_cast<float>(bestContinuous(l, position, s));
-        }
-        refreshBin(g, h);
     }
+    const auto odd = static_cast<size_t>(span * step * chunkBins(step));
+    const std::vector<double>& re = turnRe_[static_cast<size_t>(l)];
+    const std::vector<double>& im = turnIm_[static_cast<size_t>(l)];
+    const std::array<const double*, 4> turns = {&re[0], &im[0], &re[odd], &im[odd]};
+    std::array<const double*, kPhaseCodes> energies;
+    for (int c = 0; c < kPhaseCodes; ++c)
+        energies[static_cast<size_t>(c)] = model_.energies(l, c);
+    scoreBins(step, from, to, differences_.data(), stride, turns.data(), turns_.data(), energies.data(), g.used.data(),
+              g.energy.data(), g.binEnergy.data());
+    markCandidates(g, from, to);
 }
 
 void AtomSearch::refreshBin(Group& g, int bin)
@@ -114,38 +148,55 @@ void AtomSearch::refreshBin(Group& g, int bin)
     g.binEnergy[static_cast<size_t>(bin)] = std::max(0.0f, *std::max_element(energy, energy + step));
 }
 
-// The best position whose energy stands above the median of the bins around it.
+// A bin is a candidate when its peak is worth an atom and stands above the median of the bins
+// around it. Peaks change only in [fromBin, toBin], so only the bins whose surroundings reach
+// there are marked again.
+void AtomSearch::markCandidates(Group& g, int fromBin, int toBin)
+{
+    const int bins = model_.binCount();
+    const int half = tuning_.floorHalfWidth;
+    float* bounds = &g.floorBound[static_cast<size_t>(half)]; // bounds[b] for bin b
+    for (int b = std::max(1, fromBin); b <= std::min(bins - 2, toBin); ++b)
+        bounds[b] = roundUp(tuning_.peakOverFloor * g.binEnergy[static_cast<size_t>(b)]);
+    // The peak stands out unless peak < peakOverFloor · median of the bins around it. The test
+    // only grows truer with the value tested, so it holds for the median (the element of rank
+    // count / 2) exactly when at most count / 2 of the bins fail it: counted instead of sorted.
+    const int from = std::max(1, fromBin - half);
+    const int to = std::min(bins - 2, toBin + half);
+    markBins(g.binEnergy.data(), bounds, g.candidate.data(), from, to, bins, half,
+             roundUp(tuning_.minEnergyPerSample * model_.length(g.resolution)));
+    for (int b = from / kBlockBins; b <= to / kBlockBins; ++b) {
+        const auto first = g.candidate.begin() + b * kBlockBins;
+        g.blockMost[static_cast<size_t>(b)] = *std::max_element(first, first + kBlockBins);
+    }
+}
+
+// The best position of the candidate bins: the first position of the first bin with the
+// largest peak.
 void AtomSearch::chooseBest(Group& g)
 {
-    const int l = g.resolution;
-    const int step = AtomModel::step(l);
+    const int step = AtomModel::step(g.resolution);
     const int bins = model_.binCount();
-    const std::vector<float>& binEnergy = g.binEnergy;
-    const double minEnergy = tuning_.minEnergyPerSample * model_.length(l);
+    // The first block with the largest peak holds the first bin with it.
+    float most = 0;
+    int bestBlock = -1;
+    for (int b = 0; b < bins / kBlockBins; ++b) {
+        if (g.blockMost[static_cast<size_t>(b)] > most) {
+            most = g.blockMost[static_cast<size_t>(b)];
+            bestBlock = b;
+        }
+    }
     g.bestPosition = -1;
     g.bestEnergy = 0;
-    for (int h = 1; h <= bins - 2; ++h) {
-        const float peak = binEnergy[static_cast<size_t>(h)];
-        if (peak < minEnergy || peak <= g.bestEnergy)
-            continue;
-        // The peak stands out unless peak < peakOverFloor · median of the bins around it. The
-        // test only grows truer with the value tested, so it holds for the median (the element
-        // of rank count / 2) exactly when at most count / 2 of the bins fail it: counted
-        // instead of sorted.
-        const int from = std::max(1, h - tuning_.floorHalfWidth);
-        const int to = std::min(bins - 2, h + tuning_.floorHalfWidth);
-        const int count = to - from + 1;
-        int below = 0;
-        for (int b = from; b <= to; ++b)
-            below += peak < tuning_.peakOverFloor * binEnergy[static_cast<size_t>(b)] ? 0 : 1;
-        if (below <= count / 2)
-            continue;
-        for (int f = 0; f < step; ++f) {
-            const int pos = h * step + f;
-            if (g.energy[static_cast<size_t>(pos)] > g.bestEnergy) {
-                g.bestEnergy = g.energy[static_cast<size_t>(pos)];
-                g.bestPosition = pos;
-            }
+    if (bestBlock < 0)
+        return;
+    int bestBin = bestBlock * kBlockBins;
+    while (g.candidate[static_cast<size_t>(bestBin)] != most)
+        ++bestBin;
+    for (int pos = bestBin * step; pos < (bestBin + 1) * step; ++pos) {
+        if (g.energy[static_cast<size_t>(pos)] > g.bestEnergy) {
+            g.bestEnergy = g.energy[static_cast<size_t>(pos)];
+            g.bestPosition = pos;
         }
     }
 }
@@ -186,6 +237,7 @@ std::array<std::vector<Atom>, kResolutionCount> AtomSearch::run(std::vector<floa
         if (tooSmall || fresh < 0.5 * best->bestEnergy) {
             best->energy[static_cast<size_t>(pos)] = tooSmall ? 0.0f : static_cast<float>(fresh);
             refreshBin(*best, pos / AtomModel::step(l));
+            markCandidates(*best, pos / AtomModel::step(l), pos / AtomModel::step(l));
             chooseBest(*best);
             continue;
         }
@@ -197,6 +249,7 @@ std::array<std::vector<Atom>, kResolutionCount> AtomSearch::run(std::vector<floa
         best->used[static_cast<size_t>(pos)] = 1;
         best->energy[static_cast<size_t>(pos)] = 0;
         refreshBin(*best, bin);
+        markCandidates(*best, bin, bin);
         const int64_t first = firstRow(*best);
         const int64_t last = first + AtomModel::span(l) - 1;
         model_.addAtom(&residual[static_cast<size_t>(first * w)], l, pos, choice.phaseCode, -choice.gain);

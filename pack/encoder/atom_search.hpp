@@ -54,6 +54,11 @@ private:
         std::vector<float> energy; // per position: what the best phase and gain would take out
         std::vector<uint8_t> used;
         std::vector<float> binEnergy; // per bin: the most of its positions' energies (at least 0)
+        // per bin: peakOverFloor · binEnergy rounded up to a float, so that a peak below that
+        // is exactly a peak below the product
+        std::vector<float> floorBound;
+        std::vector<float> candidate; // per bin: its binEnergy where that stands out, else 0
+        std::vector<float> blockMost; // the most of candidate per block of bins
         int bestPosition = -1;
         double bestEnergy = 0;
     };
@@ -70,12 +75,17 @@ private:
     void evaluateBins(Group& g, int fromBin, int toBin);
     void chooseBest(Group& g);
     void refreshBin(Group& g, int bin);
+    void markCandidates(Group& g, int fromBin, int toBin);
     int64_t firstRow(const Group& g) const { return frameRow_ + int64_t{g.group} * AtomModel::step(g.resolution); }
 
     const AtomModel& model_;
     AtomSearchTuning tuning_;
     RowSpectra spectra_;
     std::array<std::complex<double>, 512> turn_{};
+    // turn_ at ψ_k per resolution, parity of the first bin, row k and position (fastest) in
+    // as many bins as are scored at once.
+    std::array<std::vector<double>, kResolutionCount> turnRe_, turnIm_;
+    std::vector<double> differences_; // evaluateBins' d_k per bin
     const std::array<PhaseTurn, kPhaseCodes>& turns_ = phaseTurns();
     std::vector<Group> groups_;
     int64_t frameRow_ = 0;

@@ -26,13 +26,19 @@ void RowSpectra::update(const std::vector<float>& signal, int64_t fromRow, int64
 
 void RowSpectra::compute(const std::vector<float>& signal, int64_t globalRow)
 {
+    std::complex<double>* out = &bins_[static_cast<size_t>((globalRow - first_) * (w_ + 1))];
     const int64_t start = globalRow * w_;
-    for (int n = 0; n < 2 * w_; ++n) {
-        const int64_t i = start + n;
-        scratch_[static_cast<size_t>(n)] =
-            i >= 0 && i < static_cast<int64_t>(signal.size()) ? signal[static_cast<size_t>(i)] : 0.0f;
+    const int64_t from = std::clamp<int64_t>(-start, 0, 2 * w_);
+    const int64_t to = std::clamp<int64_t>(static_cast<int64_t>(signal.size()) - start, from, 2 * w_);
+    if (from == 0 && to == 2 * w_) { // the whole row lies inside the signal
+        transform_.forward(&signal[static_cast<size_t>(start)], out);
+        return;
     }
-    transform_.forward(scratch_.data(), &bins_[static_cast<size_t>((globalRow - first_) * (w_ + 1))]);
+    // The row's samples that lie inside the signal, zeros around them.
+    std::fill(scratch_.begin(), scratch_.begin() + from, 0.0f);
+    std::copy(signal.begin() + (start + from), signal.begin() + (start + to), scratch_.begin() + from);
+    std::fill(scratch_.begin() + to, scratch_.end(), 0.0f);
+    transform_.forward(scratch_.data(), out);
 }
 
 } // namespace zarrow::pack
