@@ -178,8 +178,8 @@ void DecoderState::decodeAtoms(int resolution, int outputChannel)
 {
     const int32_t positions = 1 << (streamRateShift_ + 10 - resolution);
     const int32_t groups = 1 << (resolution + 3);
-    // The reader and trees in locals, which the atoms written below cannot alias.
-    decoder::BitReader reader = reader_;
+    // The reader through a window in a local, which the atoms written below cannot alias.
+    decoder::BitWindow reader(reader_);
     const decoder::HuffmanTree& gapTree = trees_[kGapTree];
     const decoder::TreeLookup& gapLookup = lookups_[kGapTree];
     const decoder::HuffmanTree& levelTree = trees_[kLevelTree];
@@ -211,7 +211,7 @@ void DecoderState::decodeAtoms(int resolution, int outputChannel)
         }
         position += 1;
     }
-    reader_ = reader;
+    reader.storeTo(reader_);
 }
 
 void DecoderState::addGroupAtoms(int resolution, int outputChannel, int32_t group, size_t atomCount)
