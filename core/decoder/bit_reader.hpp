@@ -120,78 +120,109 @@ private:
     bool endOfData_ = false;
 };
 
-// The reader's bits through a 64-bit window, for loops that read many short fields: one load
-// gives the next 57 bits or more, with no test for a refill at each field. The window mirrors
-// the reader's operations and notes where the last of them began; storeTo then leaves the
-// reader exactly as those operations, done on it word by word, would have left it.
+// The reader's bits through a 64-bit buffer, for loops that read many short fields. refill
+// tops the buffer up to 56 bits or more with 8 bytes loaded at the previous refill, so that the
+// load is not waited for, and fields of up to 56 bits in all need no test for a refill. The
+// window mirrors the reader's operations and notes where the last of them began; storeTo then
+// leaves the reader exactly as those operations, done on it word by word, would have left it.
+// Past the end of the data the last word repeats, as it does for the reader.
 class BitWindow {
 public:
     explicit BitWindow(const BitReader& reader)
-        : bytes_(reader.bytes_), wordCount_(reader.wordCount_), directEnd_(8 * (2 * int64_t{reader.wordCount_} - 8)),
+        : bytes_(reader.bytes_), wordCount_(reader.wordCount_), directEnd_(2 * int64_t{reader.wordCount_} - 8),
           loadedWords_(reader.nextWord_), position_(reader.consumedBits())
     {
+        const int skipped = static_cast<int>(position_ & 7);
+        buffer_ = bytesAt(position_ >> 3) >> skipped;
+        count_ = 8 - skipped;
+        ahead_ = bytesAt((position_ >> 3) + 1);
     }
 
-    // The next 57 bits or more, the first in bit 0, without taking them.
-    uint64_t bits() const
+    void refill()
     {
-        if (position_ <= directEnd_) {
-            const uint8_t* p = bytes_ + (position_ >> 3);
-            uint64_t value;
-            if constexpr (std::endian::native == std::endian::little) {
-                std::memcpy(&value, p, 8);
-            } else {
-                value = 0;
-                for (int i = 7; i >= 0; --i)
-                    value = value << 8 | p[i];
-            }
-            return value >> (position_ & 7);
-        }
-        return bitsNearEnd();
+        buffer_ |= ahead_ << count_;
+        count_ |= 56;
+        ahead_ = bytesAt((position_ + count_) >> 3);
     }
 
-    // The reader's operations, as above. Past the end of the data the last word repeats, as
-    // it does for the reader.
+    // The reader's operations, as above; peek gives the next 24 bits or more.
     uint32_t readBits(int count)
     {
+        if (count_ < count)
+            refill();
         lastRead_ = position_;
-        const auto value = static_cast<uint32_t>(bits() & ((uint64_t{1} << count) - 1));
-        position_ += count;
+        const auto value = static_cast<uint32_t>(buffer_ & ((uint64_t{1} << count) - 1));
+        take(count);
         return value;
     }
     uint64_t peek()
     {
+        if (count_ < 24)
+            refill();
         lastRead_ = position_;
-        return bits();
+        return buffer_;
     }
     void consumePeeked(int count)
     {
         if (count > 0)
             lastRead_ = position_ + count - 1;
-        position_ += count;
+        take(count);
     }
-    // Both fields come from `peeked`, which holds 57 bits: count + extra is at most 8 + 15.
+    // Both fields come from `peeked`: count + extra is at most 8 + 15.
     uint32_t consumePeekedAndRead(uint64_t peeked, int count, int extra)
     {
         lastRead_ = position_ + count;
-        position_ += count + extra;
+        take(count + extra);
         return static_cast<uint32_t>((peeked >> count) & ((uint64_t{1} << extra) - 1));
     }
 
     // Puts the state back: the words loaded are those a read at lastRead needs, the bits in
     // hand what is left of them.
-    void storeTo(BitReader& reader) const;
+    void storeTo(BitReader& reader) const
+    {
+        BitWindow rest = *this;
+        rest.refill();
+        store(reader, position_, lastRead_, loadedWords_, rest.buffer_);
+    }
 
 private:
-    uint64_t bitsNearEnd() const;
+    void take(int count)
+    {
+        buffer_ >>= count;
+        count_ -= count;
+        position_ += count;
+    }
+    // Bytes next.. of the data as the reader sees them, the first in bits 0..7.
+    uint64_t bytesAt(int64_t next) const
+    {
+        if (next > directEnd_)
+            return bytesNearEnd(bytes_, wordCount_, next);
+        uint64_t value;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&value, bytes_ + next, 8);
+        } else {
+            value = 0;
+            for (int i = 7; i >= 0; --i)
+                value = value << 8 | bytes_[next + i];
+        }
+        return value;
+    }
+    // Kept apart from the window, whose fields can then stay in registers.
+    static uint64_t bytesNearEnd(const uint8_t* bytes, int32_t wordCount, int64_t next);
+    static void store(BitReader& reader, int64_t position, int64_t lastRead, int32_t loadedWords, uint64_t bits);
 
     const uint8_t* bytes_;
     int32_t wordCount_;
-    int64_t directEnd_;   // the last position from which 8 bytes of words can be loaded
+    int64_t directEnd_;   // the last byte from which 8 bytes of words can be loaded
     int32_t loadedWords_; // the reader's own count when the window was opened
     // Counted as the reader counts consumedBits: past the end that lags the bits consumed by
     // whole words, which the repeated last word makes invisible.
     int64_t position_;
+    // Bit j of buffer is bit position + j of the data, for j < count (the bits above are zeros
+    // or the data's own); position + count is a whole byte, whose bits would go at bit count.
+    uint64_t buffer_;
+    int count_;
+    uint64_t ahead_;        // the 8 bytes from that byte on, for the next refill
     int64_t lastRead_ = -1; // where the last operation began; -1: none yet
 };
 

@@ -188,6 +188,8 @@ void DecoderState::decodeAtoms(int resolution, int outputChannel)
     int32_t group = 0;
     size_t pending = 0;
     for (;;) {
+        // An atom whose codes the lookups resolve takes at most 23 + 8 + 3 bits.
+        reader.refill();
         position += decoder::decodeSymbol(reader, gapTree, gapLookup, true);
         if (position >= positions - 1) {
             const int32_t wraps = (position - (positions - 1)) / (positions - 2) + 1;
