@@ -153,7 +153,7 @@ private:
     // rows: enough for every position of the widest group.
     struct PendingAtom {
         int32_t bin;
-        int32_t gain;
+        int32_t amplitudes; // where the atom's row amplitudes start in kAtomAmplitude[L]
         int32_t phaseStart; // in 512ths of a turn, before the first row's step
         int32_t phaseStep;  // per row
     };

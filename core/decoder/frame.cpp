@@ -208,7 +208,7 @@ void DecoderState::decodeAtoms(int resolution, int outputChannel)
         if (bin != 0 && bin + 1 <= lastBin_) {
             // Phase of row k in 512ths of a turn: the coded phase, minus the bin's own turn,
             // advancing by (2·position + 1)·2^(L+3) per row.
-            pendingAtoms_[pending++] = {bin, decoder::levelToGain(level), 64 * phase - 256 * bin - 128,
+            pendingAtoms_[pending++] = {bin, level * decoder::kLongestAtomWindow, 64 * phase - 256 * bin - 128,
                                         (2 * position + 1) << (resolution + 3)};
         }
         position += 1;
@@ -220,18 +220,18 @@ void DecoderState::addGroupAtoms(int resolution, int outputChannel, int32_t grou
 {
     const int step = 1 << (4 - resolution);
     const int span = 2 * step - 1;
-    const int32_t* window = decoder::kAtomWindow[resolution].data();
     const auto& sine = decoder::kSineTable;
     const PendingAtom* atoms = pendingAtoms_.data();
     for (int k = 0; k < span; ++k) {
         const int row = group * step + k;
         int32_t* re = rowOf(Plane::kRe, outputChannel, row);
         int32_t* im = rowOf(Plane::kIm, outputChannel, row);
-        const int32_t weight = window[k];
+        // The amplitudes of row k: the window's weight times the atom's gain.
+        const int32_t* amplitudes = decoder::kAtomAmplitude[resolution].data() + k;
         for (size_t a = 0; a < atomCount; ++a) {
             const PendingAtom atom = atoms[a]; // a copy: the row writes cannot change it
             const int32_t angle = (atom.phaseStart + (k + 1) * atom.phaseStep) & 511;
-            const int32_t amplitude = scaled(atom.gain, weight);
+            const int32_t amplitude = amplitudes[atom.amplitudes];
             const int32_t sn = scaled(amplitude, sine[angle]);
             const int32_t cs = scaled(amplitude, sine[(angle + 128) & 511]);
             addTo(re[atom.bin], sn);
