@@ -121,11 +121,12 @@ private:
 };
 
 // The reader's bits through a 64-bit buffer, for loops that read many short fields. refill
-// tops the buffer up to 56 bits or more with 8 bytes loaded at the previous refill, so that the
-// load is not waited for, and fields of up to 56 bits in all need no test for a refill. The
-// window mirrors the reader's operations and notes where the last of them began; storeTo then
-// leaves the reader exactly as those operations, done on it word by word, would have left it.
-// Past the end of the data the last word repeats, as it does for the reader.
+// tops the buffer up to 56 bits or more with 8 bytes loaded at the refill before, so that the
+// load is not waited for; a loop that refills once for fields of up to 56 bits in all finds
+// every further refill test false, and the processor predicts it so. The window mirrors the
+// reader's operations and notes where the last of them began; storeTo then leaves the reader
+// exactly as those operations, done on it word by word, would have left it. Past the end of the
+// data the last word repeats, as it does for the reader.
 class BitWindow {
 public:
     explicit BitWindow(const BitReader& reader)
