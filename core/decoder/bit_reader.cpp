@@ -107,4 +107,35 @@ bool BitReader::findPreviousSync()
     }
 }
 
+uint64_t BitWindow::bytesNearEnd(const uint8_t* bytes, int32_t wordCount, int64_t next)
+{
+    if (wordCount == 0)
+        return 0;
+    const int64_t lastByte = 2 * int64_t{wordCount} - 1;
+    uint64_t value = 0;
+    for (int i = 7; i >= 0; --i) {
+        // Past the end, byte b is byte b mod 2 of the last word.
+        const int64_t byte = next + i;
+        value = value << 8 | bytes[byte <= lastByte ? byte : lastByte - 1 + (byte & 1)];
+    }
+    return value;
+}
+
+void BitWindow::store(BitReader& reader, int64_t position, int64_t lastRead, int32_t loadedWords, uint64_t bits)
+{
+    // An operation at bit b leaves at least 16 bits in hand, loading a word if 15 or fewer
+    // were: afterwards ceil(b / 16) + 1 words are loaded, or more if they already were.
+    const int64_t needed = lastRead < 0 ? 0 : ((lastRead + 15) >> 4) + 1;
+    const int64_t words = std::max<int64_t>(loadedWords, needed);
+    if (words > loadedWords) {
+        // As loadWordAtEnd counts: it stops two words past the end, and the last word raises
+        // endOfData.
+        reader.nextWord_ = static_cast<int32_t>(std::min<int64_t>(words, int64_t{reader.wordCount_} + 2));
+        if (words >= reader.wordCount_)
+            reader.endOfData_ = true;
+    }
+    reader.bitCount_ = static_cast<int32_t>(16 * words - position);
+    reader.bitBuffer_ = static_cast<uint32_t>(bits & ((uint64_t{1} << reader.bitCount_) - 1));
+}
+
 } // namespace zarrow::decoder

@@ -37,7 +37,7 @@ int DecoderState::decoderSetUp(std::span<const uint8_t> stream, int32_t totalSam
     try {
         envelopeLevels_.assign(size_t(streamChannels) * kNoiseBlocksPerFrame * bandCount_, 0);
         // Rows 128..143 start at zero: the first frame carries them into rows 0..15.
-        spectrum_.assign(size_t(outputChannels) * 2 * kRowCount * binCount, 0);
+        spectrum_.assign(size_t(outputChannels) * 2 * kPlaneRows * binCount, 0);
         ring_.assign(size_t(ringLength_) * outputChannels, 0);
         pendingAtoms_.resize(size_t(1) << (streamRateShift + 10));
     } catch (const std::bad_alloc&) {

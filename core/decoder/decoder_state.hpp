@@ -108,7 +108,7 @@ private:
     }
     int32_t* rowOf(Plane plane, int channel, int row)
     {
-        const size_t index = (size_t(channel) * 2 + (plane == Plane::kIm ? 1 : 0)) * kRowCount + size_t(row);
+        const size_t index = (size_t(channel) * 2 + (plane == Plane::kIm ? 1 : 0)) * kPlaneRows + size_t(row);
         return spectrum_.data() + index * size_t(binCount);
     }
     void prepareRows();
@@ -138,6 +138,10 @@ private:
     std::array<decoder::TreeLookup, kTreeCount> lookups_{}; // of the trees, rebuilt with them
     // Per output channel, re plane then im plane, kRowCount rows of binCount values: rows
     // 128..143 become rows 0..15 of the next frame, the even rows 16..126 keep the last noise.
+    // Two unused rows follow each plane: 144 rows are a multiple of 4 KiB, and the same bin of
+    // the two planes, which the atoms add to one after the other, would share the address bits
+    // that the processor compares to forward stored values to loads, and wait for each other.
+    static constexpr int kPlaneRows = kRowCount + 2;
     std::vector<int32_t> spectrum_;
     // outputChannels-interleaved samples, 4 blocks of frameLength. The block at ringPos starts
     // with the tail of the frame before (binCount samples); the synthesis adds to those and
@@ -153,7 +157,7 @@ private:
     // rows: enough for every position of the widest group.
     struct PendingAtom {
         int32_t bin;
-        int32_t gain;
+        int32_t amplitudes; // where the atom's row amplitudes start in kAtomAmplitude[L]
         int32_t phaseStart; // in 512ths of a turn, before the first row's step
         int32_t phaseStep;  // per row
     };

@@ -178,8 +178,8 @@ void DecoderState::decodeAtoms(int resolution, int outputChannel)
 {
     const int32_t positions = 1 << (streamRateShift_ + 10 - resolution);
     const int32_t groups = 1 << (resolution + 3);
-    // The reader and trees in locals, which the atoms written below cannot alias.
-    decoder::BitReader reader = reader_;
+    // The reader through a window in a local, which the atoms written below cannot alias.
+    decoder::BitWindow reader(reader_);
     const decoder::HuffmanTree& gapTree = trees_[kGapTree];
     const decoder::TreeLookup& gapLookup = lookups_[kGapTree];
     const decoder::HuffmanTree& levelTree = trees_[kLevelTree];
@@ -188,6 +188,8 @@ void DecoderState::decodeAtoms(int resolution, int outputChannel)
     int32_t group = 0;
     size_t pending = 0;
     for (;;) {
+        // An atom whose codes the lookups resolve takes at most 23 + 8 + 3 bits.
+        reader.refill();
         position += decoder::decodeSymbol(reader, gapTree, gapLookup, true);
         if (position >= positions - 1) {
             const int32_t wraps = (position - (positions - 1)) / (positions - 2) + 1;
@@ -206,30 +208,30 @@ void DecoderState::decodeAtoms(int resolution, int outputChannel)
         if (bin != 0 && bin + 1 <= lastBin_) {
             // Phase of row k in 512ths of a turn: the coded phase, minus the bin's own turn,
             // advancing by (2·position + 1)·2^(L+3) per row.
-            pendingAtoms_[pending++] = {bin, decoder::levelToGain(level), 64 * phase - 256 * bin - 128,
+            pendingAtoms_[pending++] = {bin, level * decoder::kLongestAtomWindow, 64 * phase - 256 * bin - 128,
                                         (2 * position + 1) << (resolution + 3)};
         }
         position += 1;
     }
-    reader_ = reader;
+    reader.storeTo(reader_);
 }
 
 void DecoderState::addGroupAtoms(int resolution, int outputChannel, int32_t group, size_t atomCount)
 {
     const int step = 1 << (4 - resolution);
     const int span = 2 * step - 1;
-    const int32_t* window = decoder::kAtomWindow[resolution].data();
     const auto& sine = decoder::kSineTable;
     const PendingAtom* atoms = pendingAtoms_.data();
     for (int k = 0; k < span; ++k) {
         const int row = group * step + k;
         int32_t* re = rowOf(Plane::kRe, outputChannel, row);
         int32_t* im = rowOf(Plane::kIm, outputChannel, row);
-        const int32_t weight = window[k];
+        // The amplitudes of row k: the window's weight times the atom's gain.
+        const int32_t* amplitudes = decoder::kAtomAmplitude[resolution].data() + k;
         for (size_t a = 0; a < atomCount; ++a) {
             const PendingAtom atom = atoms[a]; // a copy: the row writes cannot change it
             const int32_t angle = (atom.phaseStart + (k + 1) * atom.phaseStep) & 511;
-            const int32_t amplitude = scaled(atom.gain, weight);
+            const int32_t amplitude = amplitudes[atom.amplitudes];
             const int32_t sn = scaled(amplitude, sine[angle]);
             const int32_t cs = scaled(amplitude, sine[(angle + 128) & 511]);
             addTo(re[atom.bin], sn);

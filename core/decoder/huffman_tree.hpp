@@ -34,8 +34,9 @@ TreeResult readTree(BitReader& reader, HuffmanTree& tree);
 
 // Walks the tree one bit per step from the root. With extra bits, a leaf of symbol s <= 63
 // reads s/4 raw bits more and returns kExtraBase[s] plus them; a symbol above 63 has no such
-// range and returns kBeyondExtraRange without reading.
-inline int32_t decodeSymbol(BitReader& reader, const HuffmanTree& tree, bool withExtraBits)
+// range and returns kBeyondExtraRange without reading. Reader: a BitReader or a BitWindow.
+template <class Reader>
+inline int32_t decodeSymbol(Reader& reader, const HuffmanTree& tree, bool withExtraBits)
 {
     const TreeNode* node = &tree[0];
     while (node->value < 0)
@@ -65,17 +66,21 @@ void buildLookup(const HuffmanTree& tree, TreeLookup& lookup);
 
 // decodeSymbol with the lookup of the same tree: the same value, the same bits read and the same
 // words loaded at the same moments.
-inline int32_t decodeSymbol(BitReader& reader, const HuffmanTree& tree, const TreeLookup& lookup, bool withExtraBits)
+template <class Reader>
+inline int32_t decodeSymbol(Reader& reader, const HuffmanTree& tree, const TreeLookup& lookup, bool withExtraBits)
 {
     const TreeNode* node = &tree[0];
     if (node->value < 0) {
-        const TreeLookup::Entry& entry = lookup.entries[reader.peekByte()];
-        reader.consumePeeked(entry.length);
+        const auto peeked = reader.peek();
+        const TreeLookup::Entry& entry = lookup.entries[peeked & 0xFF];
         if (entry.value >= 0) {
-            if (!withExtraBits)
+            if (!withExtraBits) {
+                reader.consumePeeked(entry.length);
                 return entry.value;
-            return entry.base + static_cast<int32_t>(reader.readBits(entry.extraBits));
+            }
+            return entry.base + static_cast<int32_t>(reader.consumePeekedAndRead(peeked, entry.length, entry.extraBits));
         }
+        reader.consumePeeked(entry.length);
         node = &tree[entry.node];
         while (node->value < 0)
             node = &tree[node->child[reader.readBits(1)]];

@@ -85,7 +85,7 @@ bool synthesisPathAvailable(SynthesisPath path)
     case SynthesisPath::kScalar: return true;
 #if ZR_SYNTHESIS_X86
     case SynthesisPath::kAvx2: return __builtin_cpu_supports("avx2");
-    case SynthesisPath::kAvx512: return __builtin_cpu_supports("avx512f");
+    case SynthesisPath::kAvx512: return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
 #else
     default: return false;
 #endif

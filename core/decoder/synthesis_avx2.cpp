@@ -36,13 +36,18 @@ struct Avx2Lane {
     static constexpr int kCount = 8;
     static V add(V a, V b) { return _mm256_add_epi32(a, b); }
     static V sub(V a, V b) { return _mm256_sub_epi32(a, b); }
-    // The 64-bit products of the even and the odd lanes; bits 12..43 of each are the result.
+    // The 64-bit products of the even and the odd lanes with 16·factor: their bits 16..47 are
+    // bits 12..43 of the products with factor, whole 16-bit words. The odd ones are put in
+    // place by a byte shuffle, which runs beside the multiplications and shifts.
     static V twiddle(int32_t factor, V x)
     {
-        const V c = _mm256_set1_epi32(factor);
-        const V even = _mm256_srli_epi64(_mm256_mul_epi32(x, c), 12);
-        const V odd = _mm256_slli_epi64(_mm256_mul_epi32(_mm256_srli_epi64(x, 32), c), 20);
-        return _mm256_blend_epi32(even, odd, 0xAA);
+        const V c = _mm256_set1_epi32(factor * 16);
+        const V even = _mm256_srli_epi64(_mm256_mul_epi32(x, c), 16);
+        const V odd = _mm256_mul_epi32(_mm256_shuffle_epi32(x, 0xF5), c);
+        // Bytes 2..5 and 10..13 of each 128 bits to the 32-bit lanes 1 and 3.
+        const V pick = _mm256_setr_epi8(0, 1, 2, 3, 2, 3, 4, 5, 0, 1, 2, 3, 10, 11, 12, 13, 0, 1, 2, 3, 2, 3, 4, 5, 0, 1,
+                                        2, 3, 10, 11, 12, 13);
+        return _mm256_blend_epi32(even, _mm256_shuffle_epi8(odd, pick), 0xAA);
     }
     static V zero() { return _mm256_setzero_si256(); }
     static V half(V x) { return _mm256_srai_epi32(_mm256_add_epi32(x, _mm256_srli_epi32(x, 31)), 1); }

@@ -1,4 +1,6 @@
-// The synthesis with sixteen rows in the sixteen 32-bit lanes of an AVX-512 register.
+// The synthesis with sixteen rows in the sixteen 32-bit lanes of an AVX-512 register (the
+// foundation and the byte and word instructions, which every processor with AVX-512 but the
+// first many-core ones has).
 
 #include "core/decoder/synthesis_paths.hpp"
 
@@ -19,10 +21,10 @@
 #include "core/decoder/tables.hpp"
 
 #if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
+#pragma clang attribute push(__attribute__((target("avx512f,avx512bw"))), apply_to = function)
 #else
 #pragma GCC push_options
-#pragma GCC target("avx512f")
+#pragma GCC target("avx512f,avx512bw")
 #endif
 
 #include "core/decoder/hartley_lanes.hpp"
@@ -36,13 +38,18 @@ struct Avx512Lane {
     static constexpr int kCount = 16;
     static V add(V a, V b) { return _mm512_add_epi32(a, b); }
     static V sub(V a, V b) { return _mm512_sub_epi32(a, b); }
-    // The 64-bit products of the even and the odd lanes; bits 12..43 of each are the result.
+    // The 64-bit products of the even and the odd lanes with 16·factor: their bits 16..47 are
+    // bits 12..43 of the products with factor, whole 16-bit words, which byte shuffles put in
+    // place. Shuffles run beside the multiplications, where shifts would compete with them.
     static V twiddle(int32_t factor, V x)
     {
-        const V c = _mm512_set1_epi32(factor);
-        const V even = _mm512_srli_epi64(_mm512_mul_epi32(x, c), 12);
-        const V odd = _mm512_slli_epi64(_mm512_mul_epi32(_mm512_srli_epi64(x, 32), c), 20);
-        return _mm512_mask_blend_epi32(0xAAAA, even, odd);
+        const V c = _mm512_set1_epi32(factor * 16);
+        const V even = _mm512_mul_epi32(x, c);
+        const V odd = _mm512_mul_epi32(_mm512_shuffle_epi32(x, _MM_PERM_DDBB), c);
+        // Per 128 bits: bytes 2..5 and 10..13 of each product to the 32-bit lanes 0 and 2
+        // (even) or 1 and 3 (odd).
+        const V pick = _mm512_broadcast_i32x4(_mm_setr_epi8(2, 3, 4, 5, 2, 3, 4, 5, 10, 11, 12, 13, 10, 11, 12, 13));
+        return _mm512_mask_shuffle_epi8(_mm512_shuffle_epi8(even, pick), 0xF0F0F0F0F0F0F0F0ull, odd, pick);
     }
     static V zero() { return _mm512_setzero_si512(); }
     static V half(V x) { return _mm512_srai_epi32(_mm512_add_epi32(x, _mm512_srli_epi32(x, 31)), 1); }

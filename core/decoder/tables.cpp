@@ -49,6 +49,19 @@ constexpr std::array<std::array<int32_t, kLongestAtomWindow>, kAtomResolutions> 
     return window;
 }();
 
+constexpr std::array<std::array<int32_t, (kMaxLevel + 1) * kLongestAtomWindow>, kAtomResolutions> kAtomAmplitude = [] {
+    std::array<std::array<int32_t, (kMaxLevel + 1) * kLongestAtomWindow>, kAtomResolutions> amplitude{};
+    for (int resolution = 0; resolution < kAtomResolutions; ++resolution) {
+        for (int level = 0; level <= kMaxLevel; ++level) {
+            const int64_t gain = kGainMantissa[level % 4] << (2 * (level / 4));
+            for (int k = 0; k < kLongestAtomWindow; ++k)
+                amplitude[resolution][level * kLongestAtomWindow + k] =
+                    static_cast<int32_t>((gain * kAtomWindow[resolution][k]) >> 12);
+        }
+    }
+    return amplitude;
+}();
+
 constexpr std::array<int32_t, kExtraSymbols> kExtraBase = makeExtraBase();
 
 constexpr std::array<std::array<int16_t, kMaxBands + 2>, kBandLayouts> kBandEdges{{

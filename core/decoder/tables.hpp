@@ -30,6 +30,10 @@ inline constexpr int32_t kBeyondExtraRange = 262140;
 inline constexpr std::array<int32_t, 4> kGainMantissa{304, 430, 608, 860};
 inline constexpr int kMaxLevel = 39;
 
+// The amplitude of row k of an atom of resolution L and level x: (gain · kAtomWindow[L][k]) >> 12
+// formed in 64 bits, at index [L][x · kLongestAtomWindow + k].
+extern const std::array<std::array<int32_t, (kMaxLevel + 1) * kLongestAtomWindow>, kAtomResolutions> kAtomAmplitude;
+
 // Band layouts: ascending bin edges at the 256-bin resolution. Band i spans edge i up to
 // (not including) edge i + 2 and peaks at edge i + 1.
 inline constexpr int kBandLayouts = 5;

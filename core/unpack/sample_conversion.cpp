@@ -53,13 +53,6 @@ int32_t storedSampleWidth(int32_t bytesPerSample, int32_t encoding)
     return encoding == kEncodingMuLaw || bytesPerSample == 1 ? 1 : 2;
 }
 
-int32_t roundToPcm16(int32_t sample)
-{
-    // (x + 128) >> 8 without the sum, which may not fit in 32 bits: bit 7 rounds up.
-    const int32_t v = (sample >> 8) + ((sample >> 7) & 1);
-    return std::clamp(v, -32768, 32767);
-}
-
 uint8_t muLawCode(int32_t v)
 {
     const int32_t sign = v < 0 ? 0x80 : 0;

@@ -154,10 +154,12 @@ TEST(HuffmanTree, DescriptionsOfMoreThan256NodesAreRefused)
 
 // Decoding through the 8-bit lookup reads the same bits and loads the same words at the same
 // moments as the walk one bit per step, also for codes longer than 8 bits, with extra bits, and
-// through the end of the data where the last word repeats.
-TEST(HuffmanTree, LookupDecodesExactlyAsTheWalk)
+// through the end of the data where the last word repeats. So does decoding through a
+// BitWindow, opened on the reader for a run of symbols and reads and stored back into it.
+TEST(HuffmanTree, LookupAndWindowDecodeExactlyAsTheWalk)
 {
     std::mt19937 random(21);
+    int windowRuns = 0;
     for (int trial = 0; trial < 200; ++trial) {
         SCOPED_TRACE(trial);
         pack::SymbolCounts counts;
@@ -171,24 +173,44 @@ TEST(HuffmanTree, LookupDecodesExactlyAsTheWalk)
         for (int i = 0, n = int(random() % 300); i < n; ++i)
             out.writeBit(random() % 2 != 0);
         const StreamBytes stream(out);
-        BitReader walked, looked;
+        BitReader walked, looked, windowed;
         walked.attach(stream.span());
         looked.attach(stream.span());
+        windowed.attach(stream.span());
         ASSERT_EQ(walked.readBits(4), looked.readBits(4));
+        windowed.readBits(4);
         HuffmanTree tree{};
         ASSERT_EQ(readTree(walked, tree), TreeResult::kTreeRead);
         readTree(looked, tree);
+        readTree(windowed, tree);
         TreeLookup lookup;
         buildLookup(tree, lookup);
-        for (int i = 0; i < 120; ++i) {
-            const bool extra = i % 3 == 0;
-            ASSERT_EQ(decodeSymbol(looked, tree, lookup, extra), decodeSymbol(walked, tree, extra)) << i;
-            ASSERT_EQ(looked.consumedBits(), walked.consumedBits()) << i;
-            ASSERT_EQ(looked.position(), walked.position()) << i;
-            ASSERT_EQ(looked.endOfData(), walked.endOfData()) << i;
-            ASSERT_EQ(looked.readBits(i % 5), walked.readBits(i % 5)) << i;
+        for (int i = 0; i < 120;) {
+            BitWindow window(windowed);
+            for (const int end = std::min(120, i + 1 + int(random() % 8)); i < end; ++i) {
+                const bool extra = i % 3 == 0;
+                const int32_t symbol = decodeSymbol(walked, tree, extra);
+                ASSERT_EQ(decodeSymbol(looked, tree, lookup, extra), symbol) << i;
+                ASSERT_EQ(decodeSymbol(window, tree, lookup, extra), symbol) << i;
+                ASSERT_EQ(looked.consumedBits(), walked.consumedBits()) << i;
+                ASSERT_EQ(looked.position(), walked.position()) << i;
+                ASSERT_EQ(looked.endOfData(), walked.endOfData()) << i;
+                if (i % 4 != 3) { // some runs end on a symbol, others on a read
+                    const uint32_t bits = walked.readBits(i % 5);
+                    ASSERT_EQ(looked.readBits(i % 5), bits) << i;
+                    ASSERT_EQ(window.readBits(i % 5), bits) << i;
+                }
+            }
+            window.storeTo(windowed);
+            ++windowRuns;
+            ASSERT_EQ(windowed.consumedBits(), walked.consumedBits()) << i;
+            ASSERT_EQ(windowed.position(), walked.position()) << i;
+            ASSERT_EQ(windowed.endOfData(), walked.endOfData()) << i;
+            ASSERT_EQ(windowed.readBits(16), walked.readBits(16)) << i; // the bits in hand
+            looked.readBits(16);
         }
     }
+    EXPECT_GT(windowRuns, 200 * 13);
 }
 
 } // namespace

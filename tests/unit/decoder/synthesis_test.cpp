@@ -175,7 +175,7 @@ TEST(Synthesis, EveryPathGivesTheRowByRowSamples)
 TEST(Synthesis, VectorPathsAreTakenWhereTheProcessorHasThem)
 {
     const bool avx2 = __builtin_cpu_supports("avx2");
-    const bool avx512 = __builtin_cpu_supports("avx512f");
+    const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
     EXPECT_EQ(synthesisPathAvailable(SynthesisPath::kAvx2), avx2);
     EXPECT_EQ(synthesisPathAvailable(SynthesisPath::kAvx512), avx512);
     const SynthesisPath fastest = avx512 ? SynthesisPath::kAvx512 : avx2 ? SynthesisPath::kAvx2 : SynthesisPath::kScalar;
