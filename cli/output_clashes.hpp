@@ -12,8 +12,16 @@
 
 namespace zr {
 
+// A file of this type under the output's name would be replaced by the output. Devices and
+// named pipes are written into instead (see PendingOutput).
+inline bool replacedByOutput(std::filesystem::file_type type)
+{
+    using enum std::filesystem::file_type;
+    return type != not_found && type != character && type != block && type != fifo && type != socket;
+}
+
 // Two inputs must not write one file: the later ones fail. Without overwrite an existing
-// file fails too. Plans that failed already, or write to standard output (no output path),
+// file fails too; a device does not. Plans that failed already, or write to standard output (no output path),
 // are passed over.
 template <typename Plan>
 void refuseClashes(std::vector<Plan>& plans, bool overwrite)
@@ -29,7 +37,7 @@ void refuseClashes(std::vector<Plan>& plans, bool overwrite)
                            printable(at->second->input);
             continue;
         }
-        if (!overwrite && std::filesystem::symlink_status(plan.output, error).type() != std::filesystem::file_type::not_found)
+        if (!overwrite && replacedByOutput(std::filesystem::symlink_status(plan.output, error).type()))
             plan.failure = printable(plan.input) + ": " + printable(textOf(plan.output)) + " exists; use --force to overwrite it";
     }
 }

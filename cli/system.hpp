@@ -49,6 +49,11 @@ struct TemporaryFile {
 };
 std::optional<TemporaryFile> createTemporaryFile(const std::filesystem::path& finalPath, mode_t mode);
 
+// When `path` names an existing file that is neither a regular file nor a folder (a device such
+// as /dev/null or NUL, or a named pipe): that file opened for writing, or -1 with errno set when
+// it cannot be opened. Nothing otherwise: the name is for a file of its own.
+std::optional<int> openExistingDevice(const std::filesystem::path& path);
+
 // 0, or the errno of the failure (a close can report a write that failed late).
 int closeFile(int fd);
 

@@ -81,6 +81,14 @@ std::optional<TemporaryFile> createTemporaryFile(const std::filesystem::path& fi
     return TemporaryFile{fd, name};
 }
 
+std::optional<int> openExistingDevice(const std::filesystem::path& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode) || S_ISDIR(status.st_mode))
+        return std::nullopt;
+    return ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+}
+
 int closeFile(int fd) { return ::close(fd) == 0 ? 0 : errno; }
 
 int moveIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to, bool overwrite)

@@ -181,6 +181,25 @@ std::optional<TemporaryFile> createTemporaryFile(const std::filesystem::path& fi
     return std::nullopt;
 }
 
+std::optional<int> openExistingDevice(const std::filesystem::path& path)
+{
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::nullopt; // no such file, or one that is only ever replaced whole
+    if (GetFileType(file) == FILE_TYPE_DISK) {
+        CloseHandle(file);
+        return std::nullopt;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), 0);
+    if (fd < 0) {
+        CloseHandle(file);
+        errno = EMFILE;
+        return -1;
+    }
+    return fd;
+}
+
 int closeFile(int fd) { return _close(fd) == 0 ? 0 : errno; }
 
 int moveIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to, bool overwrite)

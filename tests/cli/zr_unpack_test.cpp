@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "cli/cli_fixtures.hpp"
 #include "cli/zr_test_support.hpp"
@@ -185,6 +190,43 @@ TEST(ZrUnpack, ExistingFilesNeedForce)
     EXPECT_EQ(clash.status, 1);
     EXPECT_EQ(clash.err, "again.zr: SOUND.WAV is also the output of in.zr\n");
     EXPECT_TRUE(std::filesystem::exists(folder / "SOUND.WAV"));
+}
+
+// A device or named pipe named as the output is written into, as a shell's redirection does:
+// a finished file moved onto its name, even with --force, would replace the device itself.
+TEST(ZrUnpack, DevicesAreWrittenIntoNotReplaced)
+{
+    ZrFolder folder;
+    writeBytes(folder / "in.zr", stereoFile());
+#ifdef _WIN32
+    const std::string device = "NUL";
+#else
+    const std::string device = "/dev/null";
+#endif
+    for (const char* type : {"wav16", "original"}) {
+        const ZrResult result = folder.run(std::string("unpack --type ") + type + " -o " + device + " in.zr");
+        EXPECT_EQ(result.status, 0) << type;
+        EXPECT_EQ(result.err, "") << type;
+    }
+    EXPECT_EQ(folder.files(), std::vector<std::string>{"in.zr"}); // nothing left beside the device
+#ifndef _WIN32
+    struct stat status {};
+    ASSERT_EQ(::stat(device.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode));
+
+    // A named pipe, with --force: its reader gets the bytes a file gets, and the pipe stays.
+    ASSERT_EQ(folder.run("unpack --type wav16 -o file.wav in.zr").status, 0);
+    const std::vector<uint8_t> expected = readBytes(folder / "file.wav");
+    const ZrResult piped =
+        folder.run("unpack --force --type wav16 -o pipe in.zr", "mkfifo pipe && { timeout 20 cat pipe > got & } &&");
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.err, "");
+    for (int wait = 0; wait < 200 && std::filesystem::file_size(folder / "got") < expected.size(); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the reader finishes after zr
+    EXPECT_EQ(readBytes(folder / "got"), expected);
+    ASSERT_EQ(::stat((folder / "pipe").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+#endif
 }
 
 TEST(ZrUnpack, StandardOutputGetsTheSameBytes)
