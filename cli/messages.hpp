@@ -19,8 +19,9 @@ std::string cantOpenFile(std::string_view path);
 // The header parse's text without its line end: "Bad file format", "File is of unsupported version".
 std::string headerFailure(zarrow::HeaderResult result);
 
-// A name as it may be shown on a terminal: control characters and bytes that are not
-// printable ASCII become \xNN escapes, so a stored name cannot send terminal commands.
+// A name as it may be shown on a terminal: UTF-8 text as it is, but control characters, marks
+// that turn the text's direction and bytes that are no UTF-8 become \xNN escapes, so that a
+// stored name can neither send terminal commands nor pass for another.
 std::string printable(std::string_view text);
 
 } // namespace zr

@@ -89,6 +89,8 @@ void prepareStandardStreams()
     // Lines end in "\n" as elsewhere, and unpacked sound goes out byte for byte.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+    // Names are shown as UTF-8 text.
+    SetConsoleOutputCP(CP_UTF8);
     // The progress bar clears its line with a control sequence.
     const HANDLE console = GetStdHandle(STD_ERROR_HANDLE);
     if (DWORD mode = 0; GetConsoleMode(console, &mode))

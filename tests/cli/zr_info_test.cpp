@@ -51,14 +51,32 @@ TEST(ZrInfo, ShowsTheHeaderTimesAndSegments)
         EXPECT_NE(json.out.find(field), std::string::npos) << field << "\n" << json.out;
 }
 
-TEST(ZrInfo, StoredNamesAreEscapedForTerminalsAndJson)
+// Stored names are any bytes. UTF-8 text is shown as it is; controls, marks that turn the text's
+// direction and bytes that are no UTF-8 are escaped, on the terminal so that a name cannot send
+// it commands or pass for another, in JSON so that the output stays valid.
+TEST(ZrInfo, StoredNamesAreShownAsTextWithControlsEscaped)
 {
-    ZrFolder folder;
-    writeBytes(folder / "odd.zr", monoFile("a\"b\x1b[31m\xe9"));
-    const ZrResult text = folder.run("info odd.zr");
-    EXPECT_NE(text.out.find("  source name    a\"b\\x1B[31m\\xE9\n"), std::string::npos) << text.out;
-    const ZrResult json = folder.run("info --json odd.zr");
-    EXPECT_NE(json.out.find("\"sourceName\": \"a\\\"b\\u001B[31m\\u00E9\""), std::string::npos) << json.out;
+    const struct {
+        std::string stored;
+        std::string shown; // by info
+        std::string json;  // in info --json
+    } cases[] = {
+        {"a\"b\x1b[31m\xe9", "a\"b\\x1B[31m\\xE9", "a\\\"b\\u001B[31m\\u00E9"},
+        {"Песня 🎵.wav", "Песня 🎵.wav", "Песня 🎵.wav"},
+        {"x\xc2\x9b" "2Jy", "x\\xC2\\x9B2Jy", "x\\u009B2Jy"},                  // C1 control: CSI
+        {"\xe2\x80\xae" "vaw.exe", "\\xE2\\x80\\xAEvaw.exe", "\xe2\x80\xae" "vaw.exe"}, // right-to-left override
+        {"\xc0\xaf\xed\xa0\x80", "\\xC0\\xAF\\xED\\xA0\\x80", "\\u00C0\\u00AF\\u00ED\\u00A0\\u0080"}, // overlong, surrogate
+        {"CAF\xc9.WAV\xce", "CAF\\xC9.WAV\\xCE", "CAF\\u00C9.WAV\\u00CE"},  // an 8-bit code page; cut short
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        ZrFolder folder;
+        writeBytes(folder / "odd.zr", monoFile(c.stored));
+        const ZrResult text = folder.run("info odd.zr");
+        EXPECT_NE(text.out.find("  source name    " + c.shown + "\n"), std::string::npos) << text.out;
+        const ZrResult json = folder.run("info --json odd.zr");
+        EXPECT_NE(json.out.find("\"sourceName\": \"" + c.json + "\""), std::string::npos) << json.out;
+    }
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,18 +14,6 @@ namespace zarrow::test {
 namespace {
 
 const std::string kFolder = "Ωμέγα 音楽";
-
-// Text as zr shows names: bytes outside printable ASCII as \xNN.
-std::string escaped(const std::string& text)
-{
-    std::string out;
-    for (const char c : text) {
-        char escape[8];
-        std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(c));
-        out += static_cast<unsigned char>(c) >= 0x80 ? escape : std::string(1, c);
-    }
-    return out;
-}
 
 std::filesystem::path pathOf(const std::string& utf8Text) { return std::u8string(utf8Text.begin(), utf8Text.end()); }
 
@@ -70,7 +57,7 @@ TEST(ZrNames, NamesInAnyScriptReachTheFileSystemWhole)
     ZrFolder folder;
     const ZrResult missing = folder.run("info \"" + kFolder + "/нет.zr\"");
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "Can't open file " + escaped(kFolder + "/нет.zr") + ", check the name and path\n");
+    EXPECT_EQ(missing.err, "Can't open file " + kFolder + "/нет.zr" + ", check the name and path\n");
 }
 
 } // namespace
