@@ -30,8 +30,10 @@ inline int32_t phasorProduct(int32_t value, int32_t factor)
 ZR_VECTOR_CLONES
 void addBand(int32_t* envelope, const int32_t* weights, int from, int to, int32_t high, int32_t low)
 {
-    for (int k = from; k < to; ++k)
-        envelope[k] += high * weights[k] + ((low * weights[k]) >> 8);
+    runVectorLoop([=]() ZR_VECTOR_LOOP {
+        for (int k = from; k < to; ++k)
+            envelope[k] += high * weights[k] + ((low * weights[k]) >> 8);
+    });
 }
 
 // The phasor products of bins [from, to) with table entries first, first + 1, ...: stored, or
@@ -41,19 +43,21 @@ void putProducts(bool addMode, const int32_t* envelope, const int32_t* cosines, 
                  int32_t* reRow, int32_t* imRow)
 {
     const int32_t offset = -from;
-    if (addMode) {
-        for (int k = from; k < to; ++k) {
-            reRow[k] = static_cast<int32_t>(static_cast<uint32_t>(reRow[k]) +
-                                            static_cast<uint32_t>(phasorProduct(envelope[k], cosines[k + offset])));
-            imRow[k] = static_cast<int32_t>(static_cast<uint32_t>(imRow[k]) +
-                                            static_cast<uint32_t>(phasorProduct(envelope[k], sines[k + offset])));
+    runVectorLoop([=]() ZR_VECTOR_LOOP {
+        if (addMode) {
+            for (int k = from; k < to; ++k) {
+                reRow[k] = static_cast<int32_t>(static_cast<uint32_t>(reRow[k]) +
+                                                static_cast<uint32_t>(phasorProduct(envelope[k], cosines[k + offset])));
+                imRow[k] = static_cast<int32_t>(static_cast<uint32_t>(imRow[k]) +
+                                                static_cast<uint32_t>(phasorProduct(envelope[k], sines[k + offset])));
+            }
+        } else {
+            for (int k = from; k < to; ++k) {
+                reRow[k] = phasorProduct(envelope[k], cosines[k + offset]);
+                imRow[k] = phasorProduct(envelope[k], sines[k + offset]);
+            }
         }
-    } else {
-        for (int k = from; k < to; ++k) {
-            reRow[k] = phasorProduct(envelope[k], cosines[k + offset]);
-            imRow[k] = phasorProduct(envelope[k], sines[k + offset]);
-        }
-    }
+    });
 }
 
 } // namespace

@@ -91,10 +91,12 @@ ZR_VECTOR_CLONES
 void convertPcm16(const int32_t* __restrict samples, int64_t n, int32_t offset, uint8_t* __restrict out)
 {
     if constexpr (std::endian::native == std::endian::little) {
-        for (int64_t i = 0; i < n; ++i) {
-            const auto value = static_cast<uint16_t>(roundToPcm16(samples[i]) + offset);
-            std::memcpy(out + 2 * i, &value, 2);
-        }
+        runVectorLoop([=]() ZR_VECTOR_LOOP {
+            for (int64_t i = 0; i < n; ++i) {
+                const auto value = static_cast<uint16_t>(roundToPcm16(samples[i]) + offset);
+                std::memcpy(out + 2 * i, &value, 2);
+            }
+        });
     } else {
         convertEach(samples, n, [&](int64_t i, int32_t v) { storeLe16(out + 2 * i, v + offset); });
     }

@@ -18,11 +18,13 @@ ZR_VECTOR_CLONES
 void addRow(float* out, const double* sinX, const double* cosX, const double* sinY, const double* cosY,
             std::complex<double> phi, double t, int n)
 {
-    for (int i = 0; i < n; ++i) {
-        const double sa = sinX[i] * phi.real() + cosX[i] * phi.imag();
-        const double sb = sinY[i] * phi.real() + cosY[i] * phi.imag();
-        out[i] += static_cast<float>(t * (sa - sb));
-    }
+    runVectorLoop([=]() ZR_VECTOR_LOOP {
+        for (int i = 0; i < n; ++i) {
+            const double sa = sinX[i] * phi.real() + cosX[i] * phi.imag();
+            const double sb = sinY[i] * phi.real() + cosY[i] * phi.imag();
+            out[i] += static_cast<float>(t * (sa - sb));
+        }
+    });
 }
 
 // The same row at phase 0 into u and at 90° into v, in double precision.
@@ -30,15 +32,17 @@ ZR_VECTOR_CLONES
 void addRowPair(double* u, double* v, const double* sinX, const double* cosX, const double* sinY, const double* cosY,
                 std::complex<double> psi, double t, int n)
 {
-    for (int i = 0; i < n; ++i) {
-        // sin(x + ψ) and cos(x + ψ) from the table angle x and ψ
-        const double sa = sinX[i] * psi.real() + cosX[i] * psi.imag();
-        const double sb = sinY[i] * psi.real() + cosY[i] * psi.imag();
-        const double ca = cosX[i] * psi.real() - sinX[i] * psi.imag();
-        const double cb = cosY[i] * psi.real() - sinY[i] * psi.imag();
-        u[i] += t * (sa - sb);
-        v[i] += t * (ca - cb);
-    }
+    runVectorLoop([=]() ZR_VECTOR_LOOP {
+        for (int i = 0; i < n; ++i) {
+            // sin(x + ψ) and cos(x + ψ) from the table angle x and ψ
+            const double sa = sinX[i] * psi.real() + cosX[i] * psi.imag();
+            const double sb = sinY[i] * psi.real() + cosY[i] * psi.imag();
+            const double ca = cosX[i] * psi.real() - sinX[i] * psi.imag();
+            const double cb = cosY[i] * psi.real() - sinY[i] * psi.imag();
+            u[i] += t * (sa - sb);
+            v[i] += t * (ca - cb);
+        }
+    });
 }
 
 } // namespace

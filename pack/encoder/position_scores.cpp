@@ -116,22 +116,24 @@ ZR_VECTOR_CLONES
 void markBins(const float* peaks, const float* bounds, float* candidate, int from, int to, int bins, int halfWidth,
               float minPeak)
 {
-    constexpr int lanes = 16;
-    using Floats [[gnu::vector_size(lanes * sizeof(float)), gnu::aligned(sizeof(float))]] = float;
-    using Ints [[gnu::vector_size(lanes * sizeof(int32_t))]] = int32_t;
-    const Ints lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    for (int first = from; first <= to; first += lanes) {
-        const Ints h = first + lane;
-        const Floats peak = *reinterpret_cast<const Floats*>(peaks + first);
-        Ints below = {};
-        for (int o = -halfWidth; o <= halfWidth; ++o)
-            below -= peak < *reinterpret_cast<const Floats*>(bounds + first + o) ? Ints{} : Ints{} - 1;
-        const Ints low = h - halfWidth, high = h + halfWidth;
-        const Ints count = (high < bins - 2 ? high : bins - 2) - (low > 1 ? low : 1) + 1;
-        const Ints stands = (below > count / 2) & (peak >= minPeak) & (peak > 0);
-        Floats& marked = *reinterpret_cast<Floats*>(candidate + first);
-        marked = h <= to ? (stands ? peak : Floats{}) : marked;
-    }
+    runVectorLoop([=]() ZR_VECTOR_LOOP {
+        constexpr int lanes = 16;
+        using Floats [[gnu::vector_size(lanes * sizeof(float)), gnu::aligned(sizeof(float))]] = float;
+        using Ints [[gnu::vector_size(lanes * sizeof(int32_t))]] = int32_t;
+        const Ints lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+        for (int first = from; first <= to; first += lanes) {
+            const Ints h = first + lane;
+            const Floats peak = *reinterpret_cast<const Floats*>(peaks + first);
+            Ints below = {};
+            for (int o = -halfWidth; o <= halfWidth; ++o)
+                below -= peak < *reinterpret_cast<const Floats*>(bounds + first + o) ? Ints{} : Ints{} - 1;
+            const Ints low = h - halfWidth, high = h + halfWidth;
+            const Ints count = (high < bins - 2 ? high : bins - 2) - (low > 1 ? low : 1) + 1;
+            const Ints stands = (below > count / 2) & (peak >= minPeak) & (peak > 0);
+            Floats& marked = *reinterpret_cast<Floats*>(candidate + first);
+            marked = h <= to ? (stands ? peak : Floats{}) : marked;
+        }
+    });
 }
 
 ZR_VECTOR_CLONES
@@ -139,13 +141,15 @@ void scoreBins(int step, int fromBin, int toBin, const double* d, int stride, co
                const PhaseTurn* phaseTurns, const double* const* energies, const uint8_t* used, float* energy,
                float* binEnergy)
 {
-    switch (step) {
-    case 16: scoreBinsOf<16>(fromBin, toBin, d, stride, turns, phaseTurns, energies, used, energy, binEnergy); break;
-    case 8: scoreBinsOf<8>(fromBin, toBin, d, stride, turns, phaseTurns, energies, used, energy, binEnergy); break;
-    case 4: scoreBinsOf<4>(fromBin, toBin, d, stride, turns, phaseTurns, energies, used, energy, binEnergy); break;
-    case 2: scoreBinsOf<2>(fromBin, toBin, d, stride, turns, phaseTurns, energies, used, energy, binEnergy); break;
-    default: scoreBinsOf<1>(fromBin, toBin, d, stride, turns, phaseTurns, energies, used, energy, binEnergy); break;
-    }
+    runVectorLoop([=]() ZR_VECTOR_LOOP {
+        switch (step) {
+        case 16: scoreBinsOf<16>(fromBin, toBin, d, stride, turns, phaseTurns, energies, used, energy, binEnergy); break;
+        case 8: scoreBinsOf<8>(fromBin, toBin, d, stride, turns, phaseTurns, energies, used, energy, binEnergy); break;
+        case 4: scoreBinsOf<4>(fromBin, toBin, d, stride, turns, phaseTurns, energies, used, energy, binEnergy); break;
+        case 2: scoreBinsOf<2>(fromBin, toBin, d, stride, turns, phaseTurns, energies, used, energy, binEnergy); break;
+        default: scoreBinsOf<1>(fromBin, toBin, d, stride, turns, phaseTurns, energies, used, energy, binEnergy); break;
+        }
+    });
 }
 
 } // namespace zarrow::pack
