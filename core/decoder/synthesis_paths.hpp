@@ -16,8 +16,8 @@
 // hand. A ZR_VECTOR_CLONES function is cloned, and the loader picks its clone when the program
 // loads. Windows has no such indirect functions: there the function's body is a ZR_VECTOR_LOOP
 // lambda given to runVectorLoop, which picks its copy of the loop at each call. The lambda takes
-// its values by copy and each copy of the loop works on a copy of it, so that the compiler sees
-// that the loop's stores cannot change them, and vectorises.
+// its values by copy and is passed by value, so that each copy of the loop works on values of its
+// own: the compiler sees that the loop's stores cannot change them, and vectorises.
 #if ZR_SYNTHESIS_X86 && !defined(_WIN32)
 #define ZR_VECTOR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
@@ -30,17 +30,15 @@ namespace zarrow {
 
 #if ZR_SYNTHESIS_X86 && defined(_WIN32)
 template <typename Loop>
-__attribute__((target("avx512f"))) void runLoopForAvx512(const Loop& loop)
+__attribute__((target("avx512f"))) void runLoopForAvx512(Loop loop)
 {
-    const Loop own = loop;
-    own();
+    loop();
 }
 
 template <typename Loop>
-__attribute__((target("avx2"))) void runLoopForAvx2(const Loop& loop)
+__attribute__((target("avx2"))) void runLoopForAvx2(Loop loop)
 {
-    const Loop own = loop;
-    own();
+    loop();
 }
 
 // 2 with AVX-512, 1 with AVX2, 0 for the base set.
@@ -54,16 +52,12 @@ inline int vectorLevel()
 }
 
 template <typename Loop>
-void runVectorLoop(const Loop& loop)
+void runVectorLoop(Loop loop)
 {
     switch (vectorLevel()) {
     case 2: runLoopForAvx512(loop); break;
     case 1: runLoopForAvx2(loop); break;
-    default: {
-        const Loop own = loop;
-        own();
-        break;
-    }
+    default: loop(); break;
     }
 }
 #else
